@@ -1,0 +1,115 @@
+#pragma once
+/// The storage interface under CSettingsKey. The core defines it; the platform layer supplies
+/// the SQLite implementation and the core an in-memory one for tests.
+///
+/// Semantics are those of the registry: a tree of keys, each with named values. Names are
+/// compared ignoring ASCII case and keep the spelling they were first created with. Direct
+/// subkeys enumerate in the registry's order: ASCII letters upper-cased, then bytes compared
+/// (so "ADDRESS10" < "ADDRESS2" and "A_" sorts after "AB").
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/types.h"
+
+namespace tessora {
+
+// Value types, with the registry's numbers (other numbers met in an imported script are kept).
+inline constexpr DWORD REG_NONE = 0;
+inline constexpr DWORD REG_SZ = 1;
+inline constexpr DWORD REG_EXPAND_SZ = 2;
+inline constexpr DWORD REG_BINARY = 3;
+inline constexpr DWORD REG_DWORD = 4;
+inline constexpr DWORD REG_MULTI_SZ = 7;
+
+// Error codes with the registry's numbers, as CSettingsKey::QueryValue returns them.
+inline constexpr long ERROR_SUCCESS = 0;
+inline constexpr long ERROR_FILE_NOT_FOUND = 2;
+inline constexpr long ERROR_INVALID_HANDLE = 6;
+inline constexpr long ERROR_WRITE_FAULT = 29;
+inline constexpr long ERROR_MORE_DATA = 234;
+inline constexpr long ERROR_NO_MORE_ITEMS = 259;
+
+/// Identifies one key inside a session; 0 is "no key".
+using SettingsNodeId = std::int64_t;
+
+/// One named value as stored: the type and the raw bytes (REG_SZ without a terminator,
+/// REG_DWORD as 4 little-endian bytes).
+struct SettingsValue {
+    std::string name;
+    DWORD type = REG_NONE;
+    std::string data;
+};
+
+/// One unit of work on the store. For a persistent store this is one transaction: it begins
+/// when the session is made and is committed when the session object is destroyed, so a list
+/// rewrite made through one session is all-or-nothing for every other reader.
+///
+/// Names given to these operations are single levels (no backslash); CSettingsKey splits paths.
+class ISettingsSession {
+public:
+    virtual ~ISettingsSession() = default;
+
+    /// The top key, HKEY_CURRENT_USER; it always holds "Software". 0 when the store could not
+    /// be opened (then every other operation fails).
+    virtual SettingsNodeId Top() = 0;
+
+    /// The direct subkey `name` of `parent`, or 0 when it does not exist.
+    virtual SettingsNodeId OpenChild(SettingsNodeId parent, std::string_view name) = 0;
+    /// The direct subkey `name` of `parent`, created when missing; 0 on failure.
+    virtual SettingsNodeId CreateChild(SettingsNodeId parent, std::string_view name) = 0;
+    /// Number of direct subkeys (0 for key 0).
+    virtual std::size_t ChildCount(SettingsNodeId parent) = 0;
+    /// Name of the direct subkey at `index` in enumeration order; false past the end.
+    /// Must not cost O(n) per call when walking 0..n-1.
+    virtual bool ChildNameAt(SettingsNodeId parent, std::size_t index, std::string* name) = 0;
+    /// Removes the direct subkey `name` with its values; false when it does not exist or
+    /// still has subkeys.
+    virtual bool DeleteChild(SettingsNodeId parent, std::string_view name) = 0;
+
+    /// Reads a value; false when the key or the value does not exist.
+    virtual bool GetValue(SettingsNodeId key, std::string_view name, SettingsValue* value) = 0;
+    /// Creates or replaces a value (the first spelling of the name is kept).
+    virtual bool SetValue(SettingsNodeId key, std::string_view name, DWORD type,
+                          std::string_view data) = 0;
+    /// Removes a value; false when it does not exist.
+    virtual bool DeleteValue(SettingsNodeId key, std::string_view name) = 0;
+    /// Every value of a key, sorted like subkeys.
+    virtual std::vector<SettingsValue> Values(SettingsNodeId key) = 0;
+
+    /// Ends the unit of work now instead of at destruction. Returns false when the work could
+    /// not be made durable (the store is then unchanged). Later operations fail.
+    virtual bool Commit() = 0;
+    /// Throws the unit of work away. Later operations fail.
+    virtual void Rollback() = 0;
+
+    /// Text of the last failure (for tools that report it), empty when none.
+    virtual std::string LastError() const = 0;
+};
+
+/// A settings store: hands out sessions.
+class ISettingsStore {
+public:
+    virtual ~ISettingsStore() = default;
+
+    /// A session on the store. While a session of this store is alive in this process, the
+    /// store hands out that same session again (nested units of work join the outer one, so
+    /// a caller holding a root key can call code that opens its own). A store that cannot be
+    /// used still returns a session, whose Top() is 0.
+    virtual std::shared_ptr<ISettingsSession> BeginSession() = 0;
+
+    /// Text of the last failure to open or begin (for tools and the one-time user notice).
+    virtual std::string LastError() const = 0;
+};
+
+/// The store that CSettingsRootKey uses when none is given. The program's main function sets
+/// it once at start (SQLite file); tests set an in-memory one. Without one, root keys have no
+/// handle and every read yields its default.
+void SetDefaultSettingsStore(std::shared_ptr<ISettingsStore> store);
+std::shared_ptr<ISettingsStore> GetDefaultSettingsStore();
+
+}  // namespace tessora

@@ -1,0 +1,3 @@
+namespace tessora::platform {
+int PlatformPlaceholder() { return 0; }
+}  // namespace tessora::platform
