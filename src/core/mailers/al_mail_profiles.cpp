@@ -1,0 +1,91 @@
+#include "core/mailers/al_mail_profiles.h"
+
+#include <cstddef>
+
+#include "core/text/sjis.h"
+
+namespace tessora {
+namespace {
+
+std::vector<std::string> SplitAt(std::string_view value, char separator) {
+    std::vector<std::string> pieces;
+    std::size_t start = 0;
+    while (start <= value.size()) {
+        std::size_t end = SjisFind(value, separator, start);
+        if (end == std::string_view::npos) {
+            end = value.size();
+        }
+        if (end > start) {
+            pieces.emplace_back(value.substr(start, end - start));
+        }
+        start = end + 1;
+    }
+    return pieces;
+}
+
+// Byte length of `text` without its last character; a double-byte character goes whole.
+std::size_t LengthWithoutLastCharacter(std::string_view text) {
+    std::size_t i = 0;
+    std::size_t last = 0;
+    while (i < text.size()) {
+        last = i;
+        i += (IsSjisLeadByte(static_cast<unsigned char>(text[i])) && i + 1 < text.size()) ? 2 : 1;
+    }
+    return last;
+}
+
+}  // namespace
+
+std::vector<std::string> SplitMailboxAddressFiles(std::string_view value,
+                                                  const std::string& defaultAddressFile) {
+    std::vector<std::string> files = SplitAt(value, ';');
+    for (std::string& file : files) {
+        if (file == "*") {
+            file = defaultAddressFile;
+        }
+    }
+    return files;
+}
+
+std::vector<std::string> SplitAlMail16AddressFiles(std::string_view value) {
+    return SplitAt(value, ' ');
+}
+
+void ReadJoinedAddressFiles(const std::vector<std::string>& pieces,
+                            const std::function<bool(const std::string&)>& tryRead) {
+    std::string name;
+    for (const std::string& piece : pieces) {
+        name += piece;
+        if (tryRead(name)) {
+            name.clear();
+        } else {
+            name += ' ';
+        }
+    }
+}
+
+std::vector<std::string> ParseSignatureTitles(std::string_view text) {
+    std::vector<std::string> titles;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t end = text.find('\n', start);
+        std::size_t next = end == std::string_view::npos ? text.size() : end + 1;
+        std::string_view line =
+            text.substr(start, (end == std::string_view::npos ? text.size() : end) - start);
+        if (!line.empty() && line.back() == '\r') {
+            line.remove_suffix(1);
+        }
+        if (line.substr(0, 6) == "{Begin") {
+            std::string_view rest = line.size() > 7 ? line.substr(7) : std::string_view();
+            titles.emplace_back(rest.substr(0, LengthWithoutLastCharacter(rest)));
+        }
+        start = next;
+    }
+    return titles;
+}
+
+bool IsAlMail16SignatureSection(std::string_view sectionName) {
+    return AsciiStartsWithIgnoreCase(sectionName, "Signature");
+}
+
+}  // namespace tessora
