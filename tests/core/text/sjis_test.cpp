@@ -7,7 +7,12 @@ namespace {
 
 TEST(SjisFind, StepsOverSecondBytes) {
     // 0x95 0x5C is one character whose second byte is a backslash; 0x81 0x5D ends in "]".
-    const std::string text = "\x95\x5C" "a\\b" "\x81" "]" "]";
+    const std::string text =
+        "\x95\x5C"
+        "a\\b"
+        "\x81"
+        "]"
+        "]";
     EXPECT_EQ(SjisFind(text, '\\'), 3u);
     EXPECT_EQ(SjisFind(text, ']'), 7u);
     EXPECT_EQ(SjisFind(text, 'z'), std::string_view::npos);
