@@ -14,7 +14,7 @@
 namespace tessora {
 
 class CSettingsKey {
-public:
+  public:
     /// A key object without handle: IsOpen() is false, reads give defaults, writes fail.
     CSettingsKey();
     virtual ~CSettingsKey();
@@ -75,12 +75,12 @@ public:
     /// Every value of this key (for the export and the import tool).
     std::vector<SettingsValue> GetValues() const;
 
-protected:
+  protected:
     CSettingsKey(std::shared_ptr<ISettingsSession> session, SettingsNodeId key, std::string name,
                  bool ownsKey);
 
     std::shared_ptr<ISettingsSession> m_session;  // the unit of work shared with the root
-    SettingsNodeId m_hKey = 0;                      // 0: no handle
+    SettingsNodeId m_hKey = 0;                    // 0: no handle
     std::string m_strName;
     bool m_bOwnsKey = false;
 };
@@ -88,7 +88,7 @@ protected:
 /// The product's root key, HKEY_CURRENT_USER\Software\<maker>\<product>, created on first use.
 /// The program always passes "Vask", "Tessora".
 class CSettingsRootKey : public CSettingsKey {
-public:
+  public:
     /// Opens the root in the default store (SetDefaultSettingsStore).
     CSettingsRootKey(std::string_view maker, std::string_view product);
     /// Opens the root in the given store.

@@ -30,6 +30,7 @@ inline constexpr DWORD REG_MULTI_SZ = 7;
 inline constexpr long ERROR_SUCCESS = 0;
 inline constexpr long ERROR_FILE_NOT_FOUND = 2;
 inline constexpr long ERROR_INVALID_HANDLE = 6;
+inline constexpr long ERROR_INVALID_PARAMETER = 87;
 inline constexpr long ERROR_WRITE_FAULT = 29;
 inline constexpr long ERROR_MORE_DATA = 234;
 inline constexpr long ERROR_NO_MORE_ITEMS = 259;
@@ -51,7 +52,7 @@ struct SettingsValue {
 ///
 /// Names given to these operations are single levels (no backslash); CSettingsKey splits paths.
 class ISettingsSession {
-public:
+  public:
     virtual ~ISettingsSession() = default;
 
     /// The top key, HKEY_CURRENT_USER; it always holds "Software". 0 when the store could not
@@ -93,7 +94,7 @@ public:
 
 /// A settings store: hands out sessions.
 class ISettingsStore {
-public:
+  public:
     virtual ~ISettingsStore() = default;
 
     /// A session on the store. While a session of this store is alive in this process, the
@@ -105,6 +106,12 @@ public:
     /// Text of the last failure to open or begin (for tools and the one-time user notice).
     virtual std::string LastError() const = 0;
 };
+
+/// The form by which names are compared and sorted: ASCII letters upper-cased, every other byte
+/// unchanged. Double-byte Shift_JIS characters are stepped over whole, so a second byte in the
+/// range of the ASCII letters is never folded (two different kana stay two different names).
+/// Comparing the results bytewise (unsigned) gives the enumeration order.
+std::string FoldSettingsName(std::string_view name);
 
 /// The store that CSettingsRootKey uses when none is given. The program's main function sets
 /// it once at start (SQLite file); tests set an in-memory one. Without one, root keys have no
