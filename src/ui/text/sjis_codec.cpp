@@ -1,0 +1,203 @@
+#include "ui/text/sjis_codec.h"
+
+#include <iconv.h>
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace tessora {
+namespace {
+
+constexpr bool IsLead(unsigned char c) {
+    return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC);
+}
+constexpr bool IsTrail(unsigned char c) {
+    return c >= 0x40 && c <= 0xFC && c != 0x7F;
+}
+
+// Both directions as flat tables, built once from the C library's CP932 converter. Every CP932
+// character lies in the Basic Multilingual Plane, so one UTF-16 unit per character suffices.
+struct Tables {
+    std::array<char16_t, 256> single{};  // 0: not a single-byte character
+    std::vector<char16_t> dbcs;          // [(lead << 8) | trail], 0: not assigned
+    std::vector<std::uint16_t> encode;   // [code unit] -> bytes, 0: no code
+    bool ok = false;
+
+    Tables() : dbcs(65536, 0), encode(65536, 0) {
+        iconv_t dec = iconv_open("UTF-16LE", "CP932");
+        iconv_t enc = iconv_open("CP932", "UTF-16LE");
+        if (dec == reinterpret_cast<iconv_t>(-1) || enc == reinterpret_cast<iconv_t>(-1)) {
+            // Without the converter only ASCII is known; everything else stays raw bytes.
+            for (int b = 0; b < 0x80; ++b) {
+                single[static_cast<std::size_t>(b)] = static_cast<char16_t>(b);
+                encode[static_cast<std::size_t>(b)] = static_cast<std::uint16_t>(b);
+            }
+            if (dec != reinterpret_cast<iconv_t>(-1))
+                iconv_close(dec);
+            if (enc != reinterpret_cast<iconv_t>(-1))
+                iconv_close(enc);
+            return;
+        }
+        auto decode = [dec](const char* in, std::size_t n, char16_t* out) {
+            char buf[8];
+            char* pin = const_cast<char*>(in);
+            char* pout = buf;
+            std::size_t nin = n, nout = sizeof buf;
+            iconv(dec, nullptr, nullptr, nullptr, nullptr);
+            if (iconv(dec, &pin, &nin, &pout, &nout) == static_cast<std::size_t>(-1) || nin != 0 ||
+                sizeof buf - nout != 2)
+                return false;
+            *out = static_cast<char16_t>(static_cast<unsigned char>(buf[0]) |
+                                         (static_cast<unsigned char>(buf[1]) << 8));
+            return true;
+        };
+        for (int b = 0; b < 256; ++b) {
+            if (IsLead(static_cast<unsigned char>(b)))
+                continue;
+            char c = static_cast<char>(b);
+            char16_t u = 0;
+            if (b == 0 || decode(&c, 1, &u))
+                single[static_cast<std::size_t>(b)] = b == 0 ? 0 : u;
+        }
+        // Single bytes first: where a double-byte code decodes to the same character, the
+        // single byte stays its code.
+        std::vector<std::uint16_t> count(65536, 0);
+        for (int b = 1; b < 256; ++b) {
+            char16_t u = single[static_cast<std::size_t>(b)];
+            if (u != 0 && encode[u] == 0)
+                encode[u] = static_cast<std::uint16_t>(b);
+        }
+        for (int lead = 0x81; lead <= 0xFC; ++lead) {
+            if (!IsLead(static_cast<unsigned char>(lead)))
+                continue;
+            for (int trail = 0x40; trail <= 0xFC; ++trail) {
+                if (!IsTrail(static_cast<unsigned char>(trail)))
+                    continue;
+                const char pair[2] = {static_cast<char>(lead), static_cast<char>(trail)};
+                char16_t u = 0;
+                if (!decode(pair, 2, &u) || u == 0)
+                    continue;
+                const auto code = static_cast<std::uint16_t>((lead << 8) | trail);
+                dbcs[code] = u;
+                if (encode[u] == 0) {
+                    encode[u] = code;
+                } else if (encode[u] > 0xFF) {
+                    // A duplicate: let the converter say which code is canonical.
+                    char in[2] = {static_cast<char>(u & 0xFF), static_cast<char>(u >> 8)};
+                    char out[4];
+                    char* pin = in;
+                    char* pout = out;
+                    std::size_t nin = 2, nout = sizeof out;
+                    iconv(enc, nullptr, nullptr, nullptr, nullptr);
+                    if (iconv(enc, &pin, &nin, &pout, &nout) != static_cast<std::size_t>(-1) &&
+                        sizeof out - nout == 2)
+                        encode[u] =
+                            static_cast<std::uint16_t>((static_cast<unsigned char>(out[0]) << 8) |
+                                                       static_cast<unsigned char>(out[1]));
+                }
+            }
+        }
+        iconv_close(dec);
+        iconv_close(enc);
+        ok = true;
+    }
+};
+
+const Tables& GetTables() {
+    static const Tables tables;
+    return tables;
+}
+
+bool IsRawByte(char16_t u) {
+    return u >= kSjisRawByteBase + 0x80 && u <= kSjisRawByteBase + 0xFF;
+}
+
+}  // namespace
+
+QString SjisToQString(std::string_view bytes) {
+    const Tables& t = GetTables();
+    QString out;
+    out.resize(static_cast<qsizetype>(bytes.size()));
+    char16_t* dst = reinterpret_cast<char16_t*>(out.data());
+    qsizetype n = 0;
+    const std::size_t size = bytes.size();
+    for (std::size_t i = 0; i < size; ++i) {
+        const auto b = static_cast<unsigned char>(bytes[i]);
+        if (b < 0x80) {
+            dst[n++] = b;
+            continue;
+        }
+        if (IsLead(b) && i + 1 < size) {
+            const auto trail = static_cast<unsigned char>(bytes[i + 1]);
+            const char16_t u = t.dbcs[static_cast<std::size_t>((b << 8) | trail)];
+            if (u != 0) {
+                dst[n++] = u;
+                ++i;
+                continue;
+            }
+        }
+        const char16_t u = IsLead(b) ? char16_t{0} : t.single[b];
+        dst[n++] = u != 0 ? u : static_cast<char16_t>(kSjisRawByteBase + b);
+    }
+    out.truncate(n);
+    return out;
+}
+
+std::string QStringToSjis(const QString& text) {
+    const Tables& t = GetTables();
+    std::string out;
+    out.reserve(static_cast<std::size_t>(text.size()) * 2);
+    const auto* src = reinterpret_cast<const char16_t*>(text.constData());
+    const qsizetype size = text.size();
+    for (qsizetype i = 0; i < size; ++i) {
+        const char16_t u = src[i];
+        if (u < 0x80) {
+            out.push_back(static_cast<char>(u));
+            continue;
+        }
+        if (IsRawByte(u)) {
+            out.push_back(static_cast<char>(u - kSjisRawByteBase));
+            continue;
+        }
+        const std::uint16_t code = t.encode[u];
+        if (code == 0) {
+            if (QChar::isHighSurrogate(u) && i + 1 < size && QChar::isLowSurrogate(src[i + 1]))
+                ++i;
+            out.push_back('?');
+        } else if (code > 0xFF) {
+            out.push_back(static_cast<char>(code >> 8));
+            out.push_back(static_cast<char>(code & 0xFF));
+        } else {
+            out.push_back(static_cast<char>(code));
+        }
+    }
+    return out;
+}
+
+QString SjisUnencodable(const QString& text) {
+    const Tables& t = GetTables();
+    QString found;
+    const auto* src = reinterpret_cast<const char16_t*>(text.constData());
+    const qsizetype size = text.size();
+    for (qsizetype i = 0; i < size; ++i) {
+        const char16_t u = src[i];
+        if (u < 0x80 || IsRawByte(u) || t.encode[u] != 0)
+            continue;
+        qsizetype len = 1;
+        if (QChar::isHighSurrogate(u) && i + 1 < size && QChar::isLowSurrogate(src[i + 1]))
+            len = 2;
+        const QString ch = text.mid(i, len);
+        if (!found.contains(ch))
+            found += ch;
+        i += len - 1;
+    }
+    return found;
+}
+
+bool SjisCanEncode(const QString& text) {
+    return SjisUnencodable(text).isEmpty();
+}
+
+}  // namespace tessora
