@@ -1,0 +1,244 @@
+#include "core/settings/reg_export.h"
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "core/settings/settings_schema.h"
+#include "core/text/sjis.h"
+
+namespace tessora {
+
+const char kRegProductKeyPath[] = "HKEY_CURRENT_USER\\Software\\Vask\\Tessora";
+
+namespace {
+
+constexpr std::string_view kCrLf = "\r\n";
+// Hex lines are wrapped so that no line is longer than this, as the registry editor does.
+constexpr std::size_t kHexLineWidth = 80;
+
+class ScriptWriter {
+  public:
+    explicit ScriptWriter(std::ostream& out) : m_out(out) {}
+
+    void Line(std::string_view text) { m_out << text << kCrLf; }
+    void Empty() { m_out << kCrLf; }
+    void Key(std::string_view path) { m_out << '[' << path << ']' << kCrLf; }
+    void String(const CSettingsKey& key, const StringSetting& setting) {
+        std::string text;
+        key.GetString(setting.name, text, setting.def);
+        Line(RegStringLine(setting.name, text));
+    }
+    void DWord(const CSettingsKey& key, const DWordSetting& setting) {
+        Line(RegDWordLine(setting.name, key.GetDWord(setting.name, setting.def)));
+    }
+
+  private:
+    std::ostream& m_out;
+};
+
+std::string Quoted(std::string_view text) {
+    std::string out = "\"";
+    out += RegEscape(text);
+    out += '"';
+    return out;
+}
+
+std::string HexStringValue(std::string_view name, std::string_view text) {
+    static const char kDigits[] = "0123456789abcdef";
+    std::string out = Quoted(name) + "=hex(1):";
+    std::size_t lineStart = 0;
+    const std::size_t count = text.size() + 1;  // the terminating zero byte goes with the data
+    for (std::size_t i = 0; i < count; ++i) {
+        const auto byte = i < text.size() ? static_cast<unsigned char>(text[i]) : 0;
+        out += kDigits[byte >> 4];
+        out += kDigits[byte & 0x0F];
+        if (i + 1 == count) {
+            break;
+        }
+        out += ',';
+        // Room for the next "xx," and the continuation backslash on this line?
+        if (out.size() - lineStart + 3 + 1 > kHexLineWidth) {
+            out += "\\\r\n  ";
+            lineStart = out.size() - 2;
+        }
+    }
+    return out;
+}
+
+// Address entries: a key with subkeys is written as a group with its members below it; any
+// other entry (an address, or a group without members) with its Address line.
+void WriteAddressEntry(ScriptWriter& writer, const CSettingsKey& entry,
+                       const std::string& parentPath, int depth) {
+    const std::string path = parentPath + "\\" + entry.GetName();
+    writer.Key(path);
+    const DWORD members = entry.GetSubKeyCount();
+    if (members > 0) {
+        if (depth > 1) {
+            writer.Empty();
+        }
+        writer.String(entry, kAddressEntryTitle);
+        writer.String(entry, kAddressEntryType);
+        writer.Empty();
+        for (DWORD i = 0; i < members; ++i) {
+            const CSettingsKey member = entry.OpenSubKeyAt(i);
+            if (member.IsOpen()) {
+                WriteAddressEntry(writer, member, path, depth + 1);
+            }
+        }
+        return;
+    }
+    writer.String(entry, kAddressEntryTitle);
+    writer.String(entry, kAddressEntryType);
+    writer.String(entry, kAddressEntryAddress);
+    writer.Empty();
+}
+
+// Writes every subkey of `list` as its key line, the given string values and an empty line.
+void WriteStringList(ScriptWriter& writer, const CSettingsKey& list, const std::string& listPath,
+                     std::initializer_list<const StringSetting*> values) {
+    const DWORD count = list.GetSubKeyCount();
+    for (DWORD i = 0; i < count; ++i) {
+        const CSettingsKey item = list.OpenSubKeyAt(i);
+        if (!item.IsOpen()) {
+            continue;
+        }
+        writer.Key(listPath + "\\" + item.GetName());
+        for (const StringSetting* value : values) {
+            writer.String(item, *value);
+        }
+        writer.Empty();
+    }
+}
+
+}  // namespace
+
+std::string RegEscape(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    std::size_t i = 0;
+    while (i < text.size()) {
+        const char c = text[i];
+        if (IsSjisLeadByte(static_cast<unsigned char>(c)) && i + 1 < text.size()) {
+            out += c;
+            out += text[i + 1];
+            i += 2;
+            continue;
+        }
+        if (c == '\\' || c == '"') {
+            out += '\\';
+        }
+        out += c;
+        ++i;
+    }
+    return out;
+}
+
+std::string RegStringLine(std::string_view name, std::string_view text) {
+    if (text.find_first_of("\r\n") != std::string_view::npos) {
+        return HexStringValue(name, text);
+    }
+    return Quoted(name) + "=" + Quoted(text);
+}
+
+std::string RegDWordLine(std::string_view name, DWORD value) {
+    char digits[9];
+    std::snprintf(digits, sizeof digits, "%08x", static_cast<unsigned>(value));
+    return Quoted(name) + "=dword:" + digits;
+}
+
+bool ExportRegistryScript(const CSettingsKey& root, std::ostream& out) {
+    ScriptWriter writer(out);
+    const std::string rootPath = kRegProductKeyPath;
+    writer.Line("REGEDIT4");
+    writer.Empty();
+
+    writer.Key(rootPath);
+    writer.DWord(root, kMailerType);
+    writer.DWord(root, kKanjiCode);
+    writer.DWord(root, kPGPtrayCheck);
+    writer.String(root, kPGPtrayPath);
+    writer.DWord(root, kReserveTempPath);
+    writer.String(root, kTempPath);
+    writer.DWord(root, kUndeleteTemp);
+    writer.DWord(root, kPGPClearClipBord);
+    writer.Empty();
+
+    const std::string bookPath = rootPath + "\\" + kAddressBookKey.name;
+    writer.Key(bookPath);
+    writer.Empty();
+    if (const CSettingsKey book = root.OpenSubKey(kAddressBookKey.name, false); book.IsOpen()) {
+        const DWORD count = book.GetSubKeyCount();
+        for (DWORD i = 0; i < count; ++i) {
+            const CSettingsKey entry = book.OpenSubKeyAt(i);
+            if (entry.IsOpen()) {
+                WriteAddressEntry(writer, entry, bookPath, 1);
+            }
+        }
+    }
+
+    writer.Key(rootPath + "\\" + kFormatsKey);
+    if (const CSettingsKey formats = root.OpenSubKey(kFormatsKey, false); formats.IsOpen()) {
+        writer.DWord(formats, kBold);
+        writer.DWord(formats, kItalic);
+        writer.String(formats, kFaceName);
+        writer.DWord(formats, kTextColor);
+        writer.DWord(formats, kBackColor);
+        writer.DWord(formats, kSize);
+        writer.Empty();
+    }
+
+    const std::string mailerPath = rootPath + "\\" + kMailerKey;
+    writer.Key(mailerPath);
+    writer.Empty();
+    if (const CSettingsKey mailer = root.OpenSubKey(kMailerKey, false); mailer.IsOpen()) {
+        const DWORD count = mailer.GetSubKeyCount();
+        for (DWORD i = 0; i < count; ++i) {
+            const CSettingsKey adapter = mailer.OpenSubKeyAt(i);
+            if (!adapter.IsOpen()) {
+                continue;
+            }
+            writer.Key(mailerPath + "\\" + adapter.GetName());
+            writer.String(adapter, kMailerPath);
+            writer.String(adapter, kExecPath);
+            writer.String(adapter, kAddressPath);
+            writer.String(adapter, kSigPath);
+            writer.String(adapter, kAddressAccount);
+            writer.String(adapter, kSigAccount);
+            writer.DWord(adapter, kAddressType);
+            writer.DWord(adapter, kSignatureType);
+            writer.Empty();
+        }
+    }
+
+    const std::string replyPath = rootPath + "\\" + kReplyKey;
+    writer.Key(replyPath);
+    if (const CSettingsKey reply = root.OpenSubKey(kReplyKey, false); reply.IsOpen()) {
+        writer.DWord(reply, kAddRe);
+        writer.DWord(reply, kRemoveMLTitle);
+        writer.DWord(reply, kQuoteHeader);
+        writer.DWord(reply, kReplyFrom);
+        writer.String(reply, kQuoteMark);
+        writer.Empty();
+        WriteStringList(writer, reply, replyPath, {&kReplyTemplateTitle, &kReplyTemplateText});
+    }
+
+    const std::string sigPath = rootPath + "\\" + kSignatureKey.name;
+    writer.Key(sigPath);
+    writer.Empty();
+    if (const CSettingsKey sigs = root.OpenSubKey(kSignatureKey.name, false); sigs.IsOpen()) {
+        WriteStringList(writer, sigs, sigPath, {&kSignatureEntryTitle, &kSignatureEntryText});
+    }
+
+    const std::string urlPath = rootPath + "\\" + kUrlKey.name;
+    writer.Key(urlPath);
+    writer.Empty();
+    if (const CSettingsKey urls = root.OpenSubKey(kUrlKey.name, false); urls.IsOpen()) {
+        WriteStringList(writer, urls, urlPath, {&kUrlEntryTitle, &kUrlEntryUrl});
+    }
+
+    out.flush();
+    return static_cast<bool>(out);
+}
+
+}  // namespace tessora
