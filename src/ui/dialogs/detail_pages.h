@@ -1,0 +1,145 @@
+#pragma once
+/// The seven pages of the header detail sheet. Each holds one Shift_JIS text, m_strValue; a
+/// page builds its controls when it is first shown, so a page never shown passes its value
+/// through unchanged.
+
+#include <QString>
+#include <QWidget>
+
+#include <string>
+
+#include "ui/dialogs/address_select_dlg.h"
+
+class QLineEdit;
+class QListWidget;
+class QPlainTextEdit;
+class QPushButton;
+
+namespace tessora {
+
+class CDetailPage : public QWidget {
+    Q_OBJECT
+  public:
+    enum ControlId : int { IDC_VALUE = 1025, IDC_CHANGE = 1050, IDC_ADDRESS_LIST = 1081 };
+
+    CDetailPage(int dialogId, QString treeText, QString caption, QWidget* parent = nullptr);
+
+    /// The page's value; set before the sheet runs, read after OK.
+    std::string m_strValue;
+
+    const QString& TreeText() const { return m_strTreeText; }
+    const QString& Caption() const { return m_strCaption; }
+    /// True once the page has been shown and built its controls.
+    bool IsCreated() const { return m_bCreated; }
+
+    /// Called each time the page becomes the active one; builds the controls the first time.
+    void OnSetActive();
+    /// Called when another page becomes active and when the sheet closes with OK.
+    virtual void OnKillActive() {}
+
+  protected:
+    /// Builds the page's controls (once).
+    virtual void CreateControls() = 0;
+    /// Shows the value in the controls; `first` on the first showing.
+    virtual void ShowValue(bool first) = 0;
+
+  private:
+    QString m_strTreeText;
+    QString m_strCaption;
+    bool m_bCreated = false;
+};
+
+/// Pages whose value is exchanged with edit 1025 each time they are shown and left.
+class CDetailEditPage : public CDetailPage {
+    Q_OBJECT
+  public:
+    enum class Shape {
+        SingleLine,    ///< one-line edit
+        WrappedLines,  ///< several lines, wrapped, Enter goes to the sheet (OK)
+        FreeLines,     ///< several lines, Enter makes a new line, no wrapping
+    };
+    CDetailEditPage(int dialogId, QString treeText, QString caption, Shape shape,
+                    QWidget* parent = nullptr);
+
+    void OnKillActive() override;
+
+    /// The edit control, once created (null before).
+    QWidget* Editor() const;
+
+  protected:
+    void CreateControls() override;
+    void ShowValue(bool first) override;
+
+  private:
+    Shape m_shape;
+    QLineEdit* m_pLine = nullptr;
+    QPlainTextEdit* m_pText = nullptr;
+};
+
+/// Pages that show an address field as a display-only list and change it through the
+/// address selection dialog ("変更").
+class CDetailAddressPage : public CDetailPage {
+    Q_OBJECT
+  public:
+    CDetailAddressPage(int dialogId, QString treeText, QString caption, AddressTreeFiller fill,
+                       QWidget* parent = nullptr);
+
+    QListWidget* List() const { return m_pList; }
+    QPushButton* ChangeButton() const { return m_pChange; }
+
+    /// "変更": hands the list (joined with ",") to the address selection dialog; on OK its
+    /// result becomes the value and the list is filled again.
+    void OnChange();
+    /// Runs the selection dialog and returns its result; tests answer it without a modal
+    /// loop. Empty: the dialog runs modally.
+    std::function<int(CAddressSelectDlg&)> m_runSelectDialog;
+
+  protected:
+    void CreateControls() override;
+    void ShowValue(bool first) override;
+
+  private:
+    void FillList();
+
+    AddressTreeFiller m_fill;
+    QListWidget* m_pList = nullptr;
+    QPushButton* m_pChange = nullptr;
+};
+
+class CDetailPage1 : public CDetailEditPage {
+    Q_OBJECT
+  public:
+    explicit CDetailPage1(QWidget* parent = nullptr);
+};
+class CDetailPage2 : public CDetailAddressPage {
+    Q_OBJECT
+  public:
+    explicit CDetailPage2(AddressTreeFiller fill, QWidget* parent = nullptr);
+};
+class CDetailPage3 : public CDetailAddressPage {
+    Q_OBJECT
+  public:
+    explicit CDetailPage3(AddressTreeFiller fill, QWidget* parent = nullptr);
+};
+class CDetailPage4 : public CDetailAddressPage {
+    Q_OBJECT
+  public:
+    explicit CDetailPage4(AddressTreeFiller fill, QWidget* parent = nullptr);
+};
+class CDetailPage5 : public CDetailEditPage {
+    Q_OBJECT
+  public:
+    explicit CDetailPage5(QWidget* parent = nullptr);
+};
+class CDetailPage6 : public CDetailEditPage {
+    Q_OBJECT
+  public:
+    explicit CDetailPage6(QWidget* parent = nullptr);
+};
+class CDetailPage7 : public CDetailEditPage {
+    Q_OBJECT
+  public:
+    explicit CDetailPage7(QWidget* parent = nullptr);
+};
+
+}  // namespace tessora

@@ -1,0 +1,230 @@
+// The address selection dialog: reading the field into the list, the tree's pictures and
+// buttons, and what OK and Cancel give back.
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <QTreeWidget>
+
+#include "ui/dialogs/address_select_dlg.h"
+#include "ui/dialogs/address_tree_items.h"
+#include "ui/images/tree_images.h"
+#include "ui/text/sjis_codec.h"
+
+using namespace tessora;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// A book of: root / address A / group G (addresses B, C) / address M with two addresses.
+bool FillSampleBook(QTreeWidget& tree) {
+    QTreeWidgetItem* root =
+        AddAddressTreeItem(tree, nullptr, AddressItemKind::Root, QStringLiteral("ｱﾄﾞﾚｽ帳"));
+    AddAddressTreeItem(tree, root, AddressItemKind::Address, QStringLiteral("A"),
+                       QStringLiteral("a@example.jp"));
+    QTreeWidgetItem* group =
+        AddAddressTreeItem(tree, root, AddressItemKind::Group, QStringLiteral("G"));
+    AddAddressTreeItem(tree, group, AddressItemKind::Address, QStringLiteral("B"),
+                       QStringLiteral("b@example.jp"));
+    AddAddressTreeItem(tree, group, AddressItemKind::Address, QStringLiteral("C"),
+                       QStringLiteral("c@example.jp"));
+    AddAddressTreeItem(tree, root, AddressItemKind::Address, QStringLiteral("M"),
+                       QStringLiteral("m1@example.jp,m2@example.jp"));
+    return true;
+}
+
+QStringList ListTexts(const QListWidget& list) {
+    QStringList texts;
+    for (int i = 0; i < list.count(); ++i) {
+        texts.append(list.item(i)->text());
+    }
+    return texts;
+}
+
+QPushButton* Button(QWidget& dlg, int id) {
+    return dlg.findChild<QPushButton*>(QString::number(id));
+}
+
+int Image(QTreeWidgetItem* item) {
+    return item->data(0, kTreeImageRole).toInt();
+}
+
+}  // namespace
+
+class AddressSelectDlgTest : public QObject {
+    Q_OBJECT
+  private slots:
+    void opensFieldAsList_data() {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QStringList>("entries");
+        QTest::addColumn<QString>("afterOk");
+        // Reading rule: leading blanks go before every entry, a comma ends an entry (also an
+        // empty one), the text after the last comma counts only when not empty.
+        QTest::newRow("blank after first comma only")
+            << u"a, b,c"_s << QStringList{u"a"_s, u"b"_s, u"c"_s} << u"a,b,c"_s;
+        QTest::newRow("leading blanks dropped") << u"   a"_s << QStringList{u"a"_s} << u"a"_s;
+        QTest::newRow("blank before comma stays")
+            << u"a ,b"_s << QStringList{u"a "_s, u"b"_s} << u"a ,b"_s;
+        QTest::newRow("empty field") << QString() << QStringList{} << QString();
+        QTest::newRow("blanks only") << u"  "_s << QStringList{} << QString();
+        QTest::newRow("empty entry between commas")
+            << u"a,,b"_s << QStringList{u"a"_s, u""_s, u"b"_s} << u"a,,b"_s;
+        QTest::newRow("trailing comma") << u"a,"_s << QStringList{u"a"_s} << u"a"_s;
+    }
+    void opensFieldAsList() {
+        QFETCH(QString, field);
+        QFETCH(QStringList, entries);
+        QFETCH(QString, afterOk);
+        CAddressSelectDlg dlg(FillSampleBook);
+        dlg.m_strAddress = QStringToSjis(field);
+        QVERIFY(dlg.OnInitDialog());
+        QCOMPARE(ListTexts(*dlg.List()), entries);
+        dlg.accept();
+        QCOMPARE(dlg.result(), int(QDialog::Accepted));
+        QCOMPARE(SjisToQString(dlg.m_strAddress), afterOk);
+    }
+
+    void noBookCancelsAtOnce() {
+        CAddressSelectDlg dlg([](QTreeWidget&) { return false; });
+        dlg.m_strAddress = "kept@example.jp";
+        QCOMPARE(dlg.exec(), int(QDialog::Rejected));
+        QVERIFY(!dlg.isVisible());
+        QCOMPARE(dlg.m_strAddress, std::string("kept@example.jp"));
+    }
+
+    void cancelKeepsAddress() {
+        CAddressSelectDlg dlg(FillSampleBook);
+        dlg.m_strAddress = "x@example.jp";
+        QTimer::singleShot(0, &dlg, [&dlg] {
+            dlg.List()->clear();
+            Button(dlg, 2)->click();
+        });
+        QCOMPARE(dlg.exec(), int(QDialog::Rejected));
+        QCOMPARE(dlg.m_strAddress, std::string("x@example.jp"));
+    }
+
+    void selectionDrivesAddButtonAndLabel() {
+        CAddressSelectDlg dlg(FillSampleBook);
+        QVERIFY(dlg.OnInitDialog());
+        QPushButton* add = Button(dlg, CAddressSelectDlg::IDC_ADD);
+        QLabel* label = dlg.findChild<QLabel*>(QString::number(CAddressSelectDlg::IDC_SELECTED));
+        QVERIFY(!add->isEnabled());
+        QVERIFY(!Button(dlg, CAddressSelectDlg::IDC_REMOVE)->isEnabled());
+
+        QTreeWidgetItem* root = dlg.Tree()->topLevelItem(0);
+        QTreeWidgetItem* group = root->child(1);
+        dlg.Tree()->setCurrentItem(root->child(0));
+        QVERIFY(add->isEnabled());
+        QCOMPARE(label->text(), QStringLiteral("a@example.jp"));
+
+        // Groups and the root carry no address: nothing to add, the label empties.
+        for (QTreeWidgetItem* item : {group, root}) {
+            dlg.Tree()->setCurrentItem(item);
+            QVERIFY(!add->isEnabled());
+            QVERIFY(label->text().isEmpty());
+            QVERIFY(dlg.m_strSelected.isEmpty());
+        }
+    }
+
+    void addKeepsOrderAndDuplicates() {
+        CAddressSelectDlg dlg(FillSampleBook);
+        dlg.m_strAddress = "x@example.jp";
+        QVERIFY(dlg.OnInitDialog());
+        QTreeWidgetItem* root = dlg.Tree()->topLevelItem(0);
+        QPushButton* add = Button(dlg, CAddressSelectDlg::IDC_ADD);
+        dlg.Tree()->setCurrentItem(root->child(0));
+        add->click();
+        add->click();
+        // A double click on an address adds it too; on a group it adds nothing.
+        emit dlg.Tree()->itemDoubleClicked(root->child(1)->child(1), 0);
+        emit dlg.Tree()->itemDoubleClicked(root->child(1), 0);
+        QCOMPARE(ListTexts(*dlg.List()), (QStringList{u"x@example.jp"_s, u"a@example.jp"_s,
+                                                      u"a@example.jp"_s, u"c@example.jp"_s}));
+    }
+
+    void multiAddressEntryIsOneEntryUntilReopened() {
+        CAddressSelectDlg dlg(FillSampleBook);
+        QVERIFY(dlg.OnInitDialog());
+        dlg.Tree()->setCurrentItem(dlg.Tree()->topLevelItem(0)->child(2));
+        Button(dlg, CAddressSelectDlg::IDC_ADD)->click();
+        QCOMPARE(dlg.List()->count(), 1);
+        dlg.accept();
+
+        CAddressSelectDlg again(FillSampleBook);
+        again.m_strAddress = dlg.m_strAddress;
+        QVERIFY(again.OnInitDialog());
+        QCOMPARE(ListTexts(*again.List()), (QStringList{u"m1@example.jp"_s, u"m2@example.jp"_s}));
+    }
+
+    void removeSelectedEntries() {
+        CAddressSelectDlg dlg(FillSampleBook);
+        dlg.m_strAddress = "a,b,c,d";
+        QVERIFY(dlg.OnInitDialog());
+        QPushButton* remove = Button(dlg, CAddressSelectDlg::IDC_REMOVE);
+
+        // Nothing selected: nothing removed.
+        dlg.List()->clearSelection();
+        remove->setEnabled(true);
+        remove->click();
+        QCOMPARE(dlg.List()->count(), 4);
+        QVERIFY(!remove->isEnabled());
+
+        dlg.List()->item(1)->setSelected(true);
+        QVERIFY(remove->isEnabled());
+        dlg.List()->item(3)->setSelected(true);
+        remove->click();
+        QCOMPARE(ListTexts(*dlg.List()), (QStringList{u"a"_s, u"c"_s}));
+        QVERIFY(!remove->isEnabled());
+        dlg.accept();
+        QCOMPARE(dlg.m_strAddress, std::string("a,c"));
+    }
+
+    void picturesFollowExpandAndCollapse() {
+        CAddressSelectDlg dlg(FillSampleBook);
+        QVERIFY(dlg.OnInitDialog());
+        QTreeWidgetItem* root = dlg.Tree()->topLevelItem(0);
+        QTreeWidgetItem* group = root->child(1);
+        // The root opens when the dialog does.
+        QVERIFY(root->isExpanded());
+        QCOMPARE(Image(root), int(kTreeImageOpenBook));
+        QCOMPARE(Image(group), int(kTreeImageClosedBinder));
+        QCOMPARE(Image(root->child(0)), int(kTreeImageSheet));
+
+        group->setExpanded(true);
+        QCOMPARE(Image(group), int(kTreeImageOpenBinder));
+        group->setExpanded(false);
+        QCOMPARE(Image(group), int(kTreeImageClosedBinder));
+        root->setExpanded(false);
+        QCOMPARE(Image(root), int(kTreeImageClosedBook));
+    }
+
+    void treeImagesAreSixMaskedPictures() {
+        const QList<QImage> bitmaps = TreeImageBitmaps();
+        QCOMPARE(bitmaps.size(), 6);
+        for (qsizetype i = 0; i < bitmaps.size(); ++i) {
+            QCOMPARE(bitmaps[i].size(), QSize(16, 16));
+            const QPixmap pixmap = TreeImageIcon(int(i)).pixmap(16, 16);
+            const QImage shown = pixmap.toImage();
+            // A white corner is transparent; the picture itself is not empty.
+            QCOMPARE(qAlpha(shown.pixel(0, 0)), 0);
+            int opaque = 0;
+            for (int y = 0; y < 16; ++y) {
+                for (int x = 0; x < 16; ++x) {
+                    opaque += qAlpha(shown.pixel(x, y)) != 0 ? 1 : 0;
+                }
+            }
+            QVERIFY2(opaque > 10, qPrintable(QStringLiteral("image %1").arg(i)));
+        }
+        // All six differ.
+        for (qsizetype i = 0; i < bitmaps.size(); ++i) {
+            for (qsizetype j = i + 1; j < bitmaps.size(); ++j) {
+                QVERIFY(bitmaps[i] != bitmaps[j]);
+            }
+        }
+        QVERIFY(TreeImageIcon(6).isNull());
+    }
+};
+
+QTEST_MAIN(AddressSelectDlgTest)
+#include "address_select_dlg_test.moc"
