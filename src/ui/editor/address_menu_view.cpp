@@ -1,0 +1,50 @@
+#include "ui/editor/address_menu_view.h"
+
+#include <QAction>
+
+#include "core/mailers/address_menu.h"
+#include "ui/text/sjis_codec.h"
+
+namespace tessora {
+
+void RenderAddressMenu(QMenu& menu, const AddressMenu& model) {
+    for (const AddressMenuItem& item : model.GetItems()) {
+        switch (item.kind) {
+            case AddressMenuItemKind::Command:
+                AddCommandAction(menu, SjisToQString(item.title), static_cast<int>(item.id));
+                break;
+            case AddressMenuItemKind::Separator:
+                menu.addSeparator();
+                break;
+            case AddressMenuItemKind::Popup: {
+                auto* sub = new QMenu(SjisToQString(item.title), &menu);
+                if (item.submenu) {
+                    RenderAddressMenu(*sub, *item.submenu);
+                }
+                menu.addMenu(sub);
+                break;
+            }
+        }
+    }
+}
+
+QAction* AddCommandAction(QMenu& menu, const QString& text, int id, bool enabled) {
+    // Menu texts are shown as written: a "&" in an address book title is not a mnemonic.
+    QString shown = text;
+    shown.replace(u'&', QStringLiteral("&&"));
+    QAction* action = menu.addAction(shown);
+    action->setData(id);
+    action->setEnabled(enabled);
+    return action;
+}
+
+int CommandIdOf(const QAction* action) {
+    if (action == nullptr) {
+        return 0;
+    }
+    bool ok = false;
+    const int id = action->data().toInt(&ok);
+    return ok ? id : 0;
+}
+
+}  // namespace tessora
