@@ -4,33 +4,28 @@
 
 namespace tessora {
 
-void AddressMenu::AppendCommand(std::string title, unsigned int id) {
-    AddressMenuItem& item = m_items.emplace_back();
-    item.kind = AddressMenuItemKind::Command;
-    item.title = std::move(title);
-    item.id = id;
+void AddressMenu::AppendCommand(std::string_view title, unsigned int id) {
+    m_items.push_back(AddressMenuItem{AddressMenuItemKind::Command, std::string(title), id, {}});
 }
 
 void AddressMenu::AppendSeparator() {
     m_items.emplace_back().kind = AddressMenuItemKind::Separator;
 }
 
-AddressMenu& AddressMenu::AppendPopup(std::string title) {
-    AddressMenuItem& item = m_items.emplace_back();
-    item.kind = AddressMenuItemKind::Popup;
-    item.title = std::move(title);
-    item.submenu = std::make_unique<AddressMenu>();
-    return *item.submenu;
+AddressMenu& AddressMenu::AppendPopup(std::string_view title) {
+    m_items.push_back(AddressMenuItem{AddressMenuItemKind::Popup, std::string(title), 0,
+                                      std::make_unique<AddressMenu>()});
+    return *m_items.back().submenu;
 }
 
 bool AppendAddressItem(AddressMenu& menu, std::vector<std::string>& addresses, unsigned int& nextId,
-                       std::string title, std::string address) {
+                       std::string_view title, std::string_view address) {
     if (nextId > kAddressMenuLastId) {
         return false;
     }
-    menu.AppendCommand(std::move(title), nextId);
+    menu.AppendCommand(title, nextId);
     ++nextId;
-    addresses.push_back(std::move(address));
+    addresses.emplace_back(address);
     return true;
 }
 

@@ -30,10 +30,10 @@ struct AddressMenuItem {
 /// A popup menu: items in the order they were appended. Submenus belong to their item.
 class AddressMenu {
   public:
-    void AppendCommand(std::string title, unsigned int id);
+    void AppendCommand(std::string_view title, unsigned int id);
     void AppendSeparator();
     /// Appends a popup item with an empty submenu and returns that submenu.
-    AddressMenu& AppendPopup(std::string title);
+    AddressMenu& AppendPopup(std::string_view title);
 
     const std::vector<AddressMenuItem>& GetItems() const { return m_items; }
     bool IsEmpty() const { return m_items.empty(); }
@@ -48,6 +48,6 @@ class AddressMenu {
 /// the insertion range (past kAddressMenuLastId), so an item can never carry the ID of one of the
 /// program's own commands.
 bool AppendAddressItem(AddressMenu& menu, std::vector<std::string>& addresses, unsigned int& nextId,
-                       std::string title, std::string address);
+                       std::string_view title, std::string_view address);
 
 }  // namespace tessora

@@ -1,8 +1,14 @@
 #include "core/mailers/address_tree.h"
 
+#include <new>
 #include <utility>
 
 namespace tessora {
+namespace {
+
+constexpr std::size_t kChunkSize = 512;
+
+}  // namespace
 
 int AddressNode::GetImage() const {
     switch (kind) {
@@ -25,29 +31,46 @@ std::vector<const AddressNode*> AddressNode::GetChildren() const {
     return children;
 }
 
+AddressTree::~AddressTree() {
+    Clear();
+}
+
 AddressTree::AddressTree(AddressTree&& other) noexcept
-    : m_nodes(std::move(other.m_nodes)),
+    : m_chunks(std::move(other.m_chunks)),
+      m_nCount(std::exchange(other.m_nCount, 0)),
       m_pFirst(std::exchange(other.m_pFirst, nullptr)),
       m_pLast(std::exchange(other.m_pLast, nullptr)) {
-    other.m_nodes.clear();
+    other.m_chunks.clear();
 }
 
 AddressTree& AddressTree::operator=(AddressTree&& other) noexcept {
     if (this != &other) {
-        m_nodes = std::move(other.m_nodes);
+        Clear();
+        m_chunks = std::move(other.m_chunks);
+        m_nCount = std::exchange(other.m_nCount, 0);
         m_pFirst = std::exchange(other.m_pFirst, nullptr);
         m_pLast = std::exchange(other.m_pLast, nullptr);
-        other.m_nodes.clear();
+        other.m_chunks.clear();
     }
     return *this;
 }
 
+AddressNode* AddressTree::NewNode(AddressNodeKind kind, std::string_view title,
+                                  std::string_view address) {
+    const std::size_t slot = m_nCount % kChunkSize;
+    if (slot == 0) {
+        m_chunks.reserve(m_chunks.size() + 1);
+        m_chunks.push_back(
+            static_cast<AddressNode*>(::operator new(sizeof(AddressNode) * kChunkSize)));
+    }
+    AddressNode* node = new (m_chunks.back() + slot) AddressNode(kind, title, address);
+    ++m_nCount;
+    return node;
+}
+
 AddressNode* AddressTree::InsertNode(const AddressNode* parent, AddressNodeKind kind,
-                                     std::string title, std::string address) {
-    AddressNode& node = m_nodes.emplace_back();
-    node.kind = kind;
-    node.title = std::move(title);
-    node.address = std::move(address);
+                                     std::string_view title, std::string_view address) {
+    AddressNode& node = *NewNode(kind, title, address);
     // The parent belongs to this tree, so changing its links through a non-const path is sound.
     auto* owner = const_cast<AddressNode*>(parent);
     node.m_pParent = owner;
@@ -66,7 +89,7 @@ AddressNode* AddressTree::InsertNode(const AddressNode* parent, AddressNodeKind 
 }
 
 AddressNode* AddressTree::InsertRoot() {
-    return InsertNode(nullptr, AddressNodeKind::Root, std::string(kAddressRootTitle));
+    return InsertNode(nullptr, AddressNodeKind::Root, kAddressRootTitle);
 }
 
 std::vector<const AddressNode*> AddressTree::GetTopLevel() const {
@@ -78,7 +101,14 @@ std::vector<const AddressNode*> AddressTree::GetTopLevel() const {
 }
 
 void AddressTree::Clear() {
-    m_nodes.clear();
+    for (std::size_t i = 0; i < m_nCount; ++i) {
+        m_chunks[i / kChunkSize][i % kChunkSize].~AddressNode();
+    }
+    for (AddressNode* chunk : m_chunks) {
+        ::operator delete(chunk);
+    }
+    m_chunks.clear();
+    m_nCount = 0;
     m_pFirst = nullptr;
     m_pLast = nullptr;
 }

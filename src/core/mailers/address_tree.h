@@ -5,7 +5,6 @@
 /// fills insert them.
 
 #include <cstddef>
-#include <deque>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -46,6 +45,9 @@ class AddressNode {
 
   private:
     friend class AddressTree;
+    AddressNode(AddressNodeKind nodeKind, std::string_view nodeTitle, std::string_view nodeAddress)
+        : kind(nodeKind), title(nodeTitle), address(nodeAddress) {}
+
     AddressNode* m_pParent = nullptr;
     AddressNode* m_pFirstChild = nullptr;
     AddressNode* m_pLastChild = nullptr;
@@ -58,6 +60,7 @@ class AddressNode {
 class AddressTree {
   public:
     AddressTree() = default;
+    ~AddressTree();
     AddressTree(const AddressTree&) = delete;
     AddressTree& operator=(const AddressTree&) = delete;
     AddressTree(AddressTree&& other) noexcept;
@@ -65,8 +68,8 @@ class AddressTree {
 
     /// Appends a node at the end of `parent`'s children, or at the end of the top level when
     /// `parent` is null. `parent` must be a node of this tree. Returns the new node.
-    AddressNode* InsertNode(const AddressNode* parent, AddressNodeKind kind, std::string title,
-                            std::string address = {});
+    AddressNode* InsertNode(const AddressNode* parent, AddressNodeKind kind, std::string_view title,
+                            std::string_view address = {});
     /// Appends the root node "ｱﾄﾞﾚｽ帳" (kind Root) at the end of the top level.
     AddressNode* InsertRoot();
 
@@ -77,13 +80,19 @@ class AddressTree {
     std::vector<const AddressNode*> GetTopLevel() const;
 
     /// Number of nodes at every level.
-    std::size_t GetCount() const { return m_nodes.size(); }
-    bool IsEmpty() const { return m_nodes.empty(); }
+    std::size_t GetCount() const { return m_nCount; }
+    bool IsEmpty() const { return m_nCount == 0; }
     /// Removes every node.
     void Clear();
 
   private:
-    std::deque<AddressNode> m_nodes;  // a deque keeps node addresses stable while it grows
+    // Nodes live in fixed-size chunks of raw storage, constructed one by one as they are
+    // inserted: their addresses stay stable while the tree grows, a large file costs few
+    // allocations, and no chunk is cleared or constructed ahead of use.
+    AddressNode* NewNode(AddressNodeKind kind, std::string_view title, std::string_view address);
+
+    std::vector<AddressNode*> m_chunks;
+    std::size_t m_nCount = 0;
     AddressNode* m_pFirst = nullptr;
     AddressNode* m_pLast = nullptr;
 };

@@ -19,6 +19,13 @@ std::string_view TrimLeadingBlanks(std::string_view text) {
     return text.substr(i);
 }
 
+std::string_view WithoutCr(std::string_view line) {
+    if (!line.empty() && line.back() == '\r') {
+        line.remove_suffix(1);
+    }
+    return line;
+}
+
 // Calls `onLine` for every line of `text` without its line end (LF, or CR LF).
 template <typename OnLine>
 void ForEachLine(std::string_view text, OnLine&& onLine) {
@@ -29,11 +36,7 @@ void ForEachLine(std::string_view text, OnLine&& onLine) {
         if (end == std::string_view::npos) {
             end = text.size();
         }
-        std::string_view line = text.substr(start, end - start);
-        if (!line.empty() && line.back() == '\r') {
-            line.remove_suffix(1);
-        }
-        onLine(line);
+        onLine(WithoutCr(text.substr(start, end - start)));
         start = next;
     }
 }
@@ -41,46 +44,56 @@ void ForEachLine(std::string_view text, OnLine&& onLine) {
 struct FileCloser {
     void operator()(std::FILE* file) const { std::fclose(file); }
 };
+using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
 
-}  // namespace
-
-AlMailAddressLine ParseAlMailAddressLine(std::string_view line) {
-    AlMailAddressLine result;
-    std::string_view text = TrimLeadingBlanks(line);
-    if (text.empty() || text.front() == '#') {
-        return result;
+FilePtr OpenAddressFile(const std::string& path) {
+    // A folder opens for reading on some systems; it is no address file.
+    std::error_code error;
+    if (path.empty() || std::filesystem::is_directory(path, error)) {
+        return nullptr;
     }
-    if (AsciiStartsWithIgnoreCase(text, "GROUP")) {
-        result.kind = AlMailAddressLineKind::Group;
-        result.title = TrimLeadingBlanks(text.substr(5));
-        return result;
-    }
-    if (AsciiStartsWithIgnoreCase(text, "End group")) {
-        result.kind = AlMailAddressLineKind::EndGroup;
-        return result;
-    }
-    if (AsciiStartsWithIgnoreCase(text, "Separator")) {
-        result.kind = AlMailAddressLineKind::Separator;
-        return result;
-    }
-    result.kind = AlMailAddressLineKind::Address;
-    std::size_t colon = SjisFind(text, ':');
-    if (colon == std::string_view::npos) {
-        result.address = text;
-    } else {
-        result.title = text.substr(0, colon);
-        result.address = TrimLeadingBlanks(text.substr(colon + 1));
-    }
-    return result;
+    return FilePtr(std::fopen(path.c_str(), "rb"));
 }
 
-void ReadAlMailAddressTextIntoTree(AddressTree& tree, std::string_view text) {
-    const AddressNode* parent = tree.GetFirstTopLevel();
-    ForEachLine(text, [&](std::string_view line) {
+// Calls `onLine` for every line of the file, read in blocks so that a large file needs neither
+// one large allocation nor a copy per line. A read error ends the file there.
+template <typename OnLine>
+void ForEachLineOfFile(std::FILE* file, OnLine&& onLine) {
+    char buffer[65536];
+    std::string carry;  // the start of a line that runs past the block
+    std::size_t got = 0;
+    while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0) {
+        std::string_view block(buffer, got);
+        std::size_t start = 0;
+        for (std::size_t end = block.find('\n'); end != std::string_view::npos;
+             end = block.find('\n', start)) {
+            std::string_view piece = block.substr(start, end - start);
+            if (carry.empty()) {
+                onLine(WithoutCr(piece));
+            } else {
+                carry.append(piece);
+                onLine(WithoutCr(carry));
+                carry.clear();
+            }
+            start = end + 1;
+        }
+        carry.append(block.substr(start));
+    }
+    if (!carry.empty()) {
+        onLine(WithoutCr(carry));
+    }
+}
+
+// Tree fill state: the current parent; null is the top level.
+struct TreeFiller {
+    AddressTree& tree;
+    const AddressNode* parent;
+
+    void Line(std::string_view line) {
         AlMailAddressLine entry = ParseAlMailAddressLine(line);
         switch (entry.kind) {
             case AlMailAddressLineKind::Group:
-                parent = tree.InsertNode(parent, AddressNodeKind::Group, std::string(entry.title));
+                parent = tree.InsertNode(parent, AddressNodeKind::Group, entry.title);
                 break;
             case AlMailAddressLineKind::EndGroup:
                 if (parent) {
@@ -88,26 +101,28 @@ void ReadAlMailAddressTextIntoTree(AddressTree& tree, std::string_view text) {
                 }
                 break;
             case AlMailAddressLineKind::Address:
-                tree.InsertNode(parent, AddressNodeKind::Address, std::string(entry.title),
-                                std::string(entry.address));
+                tree.InsertNode(parent, AddressNodeKind::Address, entry.title, entry.address);
                 break;
             case AlMailAddressLineKind::Separator:
             case AlMailAddressLineKind::Ignored:
                 break;
         }
-    });
-}
+    }
+};
 
-void ReadAlMailAddressTextIntoMenu(AddressMenu& menu, std::vector<std::string>& addresses,
-                                   unsigned int& nextId, std::string_view text) {
-    // The open groups, innermost last; the menu itself is the bottom and is never closed.
-    std::vector<AddressMenu*> open{&menu};
-    ForEachLine(text, [&](std::string_view line) {
+// Menu fill state: the open groups, innermost last; the menu itself is the bottom and is never
+// closed.
+struct MenuFiller {
+    std::vector<AddressMenu*> open;
+    std::vector<std::string>& addresses;
+    unsigned int& nextId;
+
+    void Line(std::string_view line) {
         AlMailAddressLine entry = ParseAlMailAddressLine(line);
         AddressMenu& current = *open.back();
         switch (entry.kind) {
             case AlMailAddressLineKind::Group:
-                open.push_back(&current.AppendPopup(std::string(entry.title)));
+                open.push_back(&current.AppendPopup(entry.title));
                 break;
             case AlMailAddressLineKind::EndGroup:
                 if (open.size() > 1) {
@@ -118,29 +133,67 @@ void ReadAlMailAddressTextIntoMenu(AddressMenu& menu, std::vector<std::string>& 
                 current.AppendSeparator();
                 break;
             case AlMailAddressLineKind::Address:
-                AppendAddressItem(current, addresses, nextId, std::string(entry.title),
-                                  std::string(entry.address));
+                AppendAddressItem(current, addresses, nextId, entry.title, entry.address);
                 break;
             case AlMailAddressLineKind::Ignored:
                 break;
         }
-    });
+    }
+};
+
+}  // namespace
+
+AlMailAddressLine ParseAlMailAddressLine(std::string_view line) {
+    AlMailAddressLine result;
+    std::string_view text = TrimLeadingBlanks(line);
+    if (text.empty() || text.front() == '#') {
+        return result;
+    }
+    // Only lines starting with g, e or s can be keywords; the others skip three comparisons.
+    const char first = static_cast<char>(text.front() | 0x20);
+    const bool keyword = first == 'g' || first == 'e' || first == 's';
+    if (keyword && AsciiStartsWithIgnoreCase(text, "GROUP")) {
+        result.kind = AlMailAddressLineKind::Group;
+        result.title = TrimLeadingBlanks(text.substr(5));
+        return result;
+    }
+    if (keyword && AsciiStartsWithIgnoreCase(text, "End group")) {
+        result.kind = AlMailAddressLineKind::EndGroup;
+        return result;
+    }
+    if (keyword && AsciiStartsWithIgnoreCase(text, "Separator")) {
+        result.kind = AlMailAddressLineKind::Separator;
+        return result;
+    }
+    result.kind = AlMailAddressLineKind::Address;
+    // ':' (0x3A) lies below every Shift_JIS trail byte (0x40 and up), so a plain byte search
+    // finds the same position as a character-wise one.
+    std::size_t colon = text.find(':');
+    if (colon == std::string_view::npos) {
+        result.address = text;
+    } else {
+        result.title = text.substr(0, colon);
+        result.address = TrimLeadingBlanks(text.substr(colon + 1));
+    }
+    return result;
+}
+
+void ReadAlMailAddressTextIntoTree(AddressTree& tree, std::string_view text) {
+    TreeFiller filler{tree, tree.GetFirstTopLevel()};
+    ForEachLine(text, [&](std::string_view line) { filler.Line(line); });
+}
+
+void ReadAlMailAddressTextIntoMenu(AddressMenu& menu, std::vector<std::string>& addresses,
+                                   unsigned int& nextId, std::string_view text) {
+    MenuFiller filler{{&menu}, addresses, nextId};
+    ForEachLine(text, [&](std::string_view line) { filler.Line(line); });
 }
 
 bool ReadAlMailAddressFileText(const std::string& path, std::string& text) {
     text.clear();
-    // A folder opens for reading on some systems; it is no address file.
-    std::error_code error;
-    if (std::filesystem::is_directory(path, error)) {
-        return false;
-    }
-    std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
+    FilePtr file = OpenAddressFile(path);
     if (!file) {
         return false;
-    }
-    auto size = std::filesystem::file_size(path, error);
-    if (!error) {
-        text.reserve(static_cast<std::size_t>(size));
     }
     char buffer[65536];
     std::size_t got = 0;
@@ -155,21 +208,23 @@ bool ReadAlMailAddressFileText(const std::string& path, std::string& text) {
 }
 
 bool ReadAlMailAddressFileIntoTree(AddressTree& tree, const std::string& path) {
-    std::string text;
-    if (!ReadAlMailAddressFileText(path, text)) {
+    FilePtr file = OpenAddressFile(path);
+    if (!file) {
         return false;
     }
-    ReadAlMailAddressTextIntoTree(tree, text);
+    TreeFiller filler{tree, tree.GetFirstTopLevel()};
+    ForEachLineOfFile(file.get(), [&](std::string_view line) { filler.Line(line); });
     return true;
 }
 
 bool ReadAlMailAddressFileIntoMenu(AddressMenu& menu, std::vector<std::string>& addresses,
                                    unsigned int& nextId, const std::string& path) {
-    std::string text;
-    if (!ReadAlMailAddressFileText(path, text)) {
+    FilePtr file = OpenAddressFile(path);
+    if (!file) {
         return false;
     }
-    ReadAlMailAddressTextIntoMenu(menu, addresses, nextId, text);
+    MenuFiller filler{{&menu}, addresses, nextId};
+    ForEachLineOfFile(file.get(), [&](std::string_view line) { filler.Line(line); });
     return true;
 }
 
