@@ -7,6 +7,7 @@
 #include <QTimer>
 #include <QTreeWidget>
 
+#include "core/mailers/address_tree.h"
 #include "ui/dialogs/address_select_dlg.h"
 #include "ui/dialogs/address_tree_items.h"
 #include "ui/images/tree_images.h"
@@ -180,6 +181,19 @@ class AddressSelectDlgTest : public QObject {
         QCOMPARE(dlg.m_strAddress, std::string("a,c"));
     }
 
+    void deleteKeyRemovesSelectedEntries() {
+        CAddressSelectDlg dlg(FillSampleBook);
+        dlg.m_strAddress = "a,b,c";
+        QVERIFY(dlg.OnInitDialog());
+        dlg.show();
+        QVERIFY(QTest::qWaitForWindowActive(&dlg));
+        dlg.List()->setFocus();
+        dlg.List()->item(0)->setSelected(true);
+        QTest::keyClick(dlg.List(), Qt::Key_Delete);
+        QCOMPARE(ListTexts(*dlg.List()), (QStringList{u"b"_s, u"c"_s}));
+        dlg.reject();
+    }
+
     void picturesFollowExpandAndCollapse() {
         CAddressSelectDlg dlg(FillSampleBook);
         QVERIFY(dlg.OnInitDialog());
@@ -197,6 +211,31 @@ class AddressSelectDlgTest : public QObject {
         QCOMPARE(Image(group), int(kTreeImageClosedBinder));
         root->setExpanded(false);
         QCOMPARE(Image(root), int(kTreeImageClosedBook));
+    }
+
+    void rendersTheMailersTreeModel() {
+        // The model as a mailer fills it: the root, an address, a group with one address.
+        AddressTree model;
+        AddressNode* root = model.InsertRoot();
+        model.InsertNode(root, AddressNodeKind::Address, QStringToSjis(u"山田"_s), "y@example.jp");
+        AddressNode* group = model.InsertNode(root, AddressNodeKind::Group, "G");
+        model.InsertNode(group, AddressNodeKind::Address, "B", "b@example.jp");
+        CAddressSelectDlg dlg([&model](QTreeWidget& tree) {
+            RenderAddressTree(tree, model);
+            return true;
+        });
+        QVERIFY(dlg.OnInitDialog());
+        QCOMPARE(dlg.Tree()->topLevelItemCount(), 1);
+        QTreeWidgetItem* top = dlg.Tree()->topLevelItem(0);
+        QCOMPARE(top->text(0), u"ｱﾄﾞﾚｽ帳"_s);
+        QVERIFY(!HasAddress(top));
+        QCOMPARE(top->childCount(), 2);
+        QCOMPARE(top->child(0)->text(0), u"山田"_s);
+        QCOMPARE(top->child(0)->data(0, kAddressRole).toString(), u"y@example.jp"_s);
+        QCOMPARE(Image(top->child(0)), int(kTreeImageSheet));
+        QCOMPARE(Image(top->child(1)), int(kTreeImageClosedBinder));
+        QVERIFY(!HasAddress(top->child(1)));
+        QCOMPARE(top->child(1)->child(0)->data(0, kAddressRole).toString(), u"b@example.jp"_s);
     }
 
     void treeImagesAreSixMaskedPictures() {

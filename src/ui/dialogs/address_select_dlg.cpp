@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QShortcut>
 #include <QTimer>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -113,6 +114,10 @@ CAddressSelectDlg::CAddressSelectDlg(AddressTreeFiller fill, QWidget* parent)
     connect(m_pRemove, &QPushButton::clicked, this, &CAddressSelectDlg::OnRemove);
     connect(m_pList, &QListWidget::itemSelectionChanged, this,
             &CAddressSelectDlg::OnListSelectionChanged);
+    // The Delete key removes the selected entries, as "←削除" does.
+    auto* removeKey = new QShortcut(QKeySequence::Delete, m_pList);
+    removeKey->setContext(Qt::WidgetShortcut);
+    connect(removeKey, &QShortcut::activated, this, &CAddressSelectDlg::OnRemove);
     connect(ok, &QPushButton::clicked, this, &CAddressSelectDlg::accept);
     connect(cancel, &QPushButton::clicked, this, &CAddressSelectDlg::reject);
 }
