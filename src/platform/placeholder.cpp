@@ -1,3 +1,5 @@
 namespace tessora::platform {
-int PlatformPlaceholder() { return 0; }
+int PlatformPlaceholder() {
+    return 0;
+}
 }  // namespace tessora::platform

@@ -1,0 +1,680 @@
+#include "platform/sqlite_settings_store.h"
+
+#include <sqlite3.h>
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <map>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+namespace tessora {
+namespace {
+
+// Layout. Keys are clustered by (parent, folded name), so the children of a key are read in
+// enumeration order by one range scan. The values of a key live in its row as one record
+// (see EncodeValues): a key's values are always read and written together, and an address
+// book entry is then one row. Ids are handed out from `counter` under the write lock.
+constexpr const char* kCreateSchema =
+    "CREATE TABLE keys("
+    " parent INTEGER NOT NULL,"
+    " fold BLOB NOT NULL,"
+    " id INTEGER NOT NULL,"
+    " name BLOB NOT NULL,"
+    " vals BLOB NOT NULL,"
+    " PRIMARY KEY(parent, fold)) WITHOUT ROWID;"
+    "CREATE TABLE counter(next_id INTEGER NOT NULL);"
+    "INSERT INTO counter VALUES(3);"
+    "INSERT INTO keys VALUES(0, x'', 1, x'', x'');"
+    "INSERT INTO keys VALUES(1, CAST('SOFTWARE' AS BLOB), 2, CAST('Software' AS BLOB), x'');";
+
+constexpr SettingsNodeId kTopId = 1;
+
+void PutU32(std::string& out, std::uint32_t v) {
+    const char bytes[4] = {static_cast<char>(v), static_cast<char>(v >> 8),
+                           static_cast<char>(v >> 16), static_cast<char>(v >> 24)};
+    out.append(bytes, 4);
+}
+
+bool GetU32(std::string_view in, std::size_t& at, std::uint32_t* v) {
+    if (in.size() - at < 4) {
+        return false;
+    }
+    const auto* p = reinterpret_cast<const unsigned char*>(in.data() + at);
+    *v = static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 |
+         static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[3]) << 24;
+    at += 4;
+    return true;
+}
+
+using ValueMap = std::map<std::string, SettingsValue>;  // by folded name
+
+// One key's values as one record: per value its name length, name, type, data length and data,
+// the lengths and the type as 4 bytes little-endian.
+std::string EncodeValues(const ValueMap& values) {
+    std::string out;
+    for (const auto& [folded, value] : values) {
+        PutU32(out, static_cast<std::uint32_t>(value.name.size()));
+        out += value.name;
+        PutU32(out, value.type);
+        PutU32(out, static_cast<std::uint32_t>(value.data.size()));
+        out += value.data;
+    }
+    return out;
+}
+
+bool DecodeValues(std::string_view in, ValueMap* values) {
+    std::size_t at = 0;
+    while (at < in.size()) {
+        std::uint32_t length = 0;
+        SettingsValue value;
+        if (!GetU32(in, at, &length) || in.size() - at < length) {
+            return false;
+        }
+        value.name = std::string(in.substr(at, length));
+        at += length;
+        if (!GetU32(in, at, &value.type) || !GetU32(in, at, &length) || in.size() - at < length) {
+            return false;
+        }
+        value.data = std::string(in.substr(at, length));
+        at += length;
+        std::string folded = FoldSettingsName(value.name);
+        values->insert_or_assign(std::move(folded), std::move(value));
+    }
+    return true;
+}
+
+std::string ColumnBytes(sqlite3_stmt* stmt, int column) {
+    const void* data = sqlite3_column_blob(stmt, column);
+    const int size = sqlite3_column_bytes(stmt, column);
+    return data != nullptr ? std::string(static_cast<const char*>(data), size) : std::string();
+}
+
+// A prepared statement that resets itself after each use.
+class Statement {
+  public:
+    Statement() = default;
+    ~Statement() { sqlite3_finalize(m_stmt); }
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+
+    bool Prepare(sqlite3* db, const char* sql) {
+        if (m_stmt == nullptr) {
+            sqlite3_prepare_v2(db, sql, -1, &m_stmt, nullptr);
+        }
+        if (m_stmt != nullptr) {
+            sqlite3_reset(m_stmt);
+            sqlite3_clear_bindings(m_stmt);
+        }
+        return m_stmt != nullptr;
+    }
+    sqlite3_stmt* get() const { return m_stmt; }
+    void Bind(int i, std::int64_t v) { sqlite3_bind_int64(m_stmt, i, v); }
+    void Bind(int i, std::string_view bytes) {
+        sqlite3_bind_blob64(m_stmt, i, bytes.data(), bytes.size(), SQLITE_STATIC);
+    }
+    int Step() { return sqlite3_step(m_stmt); }
+    void Reset() { sqlite3_reset(m_stmt); }
+
+  private:
+    sqlite3_stmt* m_stmt = nullptr;
+};
+
+bool FileStartsLikeSqlite(const std::string& path, std::string* problem) {
+    std::ifstream in(path, std::ios::binary);
+    char header[16] = {};
+    in.read(header, sizeof header);
+    if (in.gcount() != static_cast<std::streamsize>(sizeof header) ||
+        std::memcmp(header, "SQLite format 3", 16) != 0) {
+        *problem = "not a settings file (it was left unchanged)";
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+class CSqliteSettingsStore::Session : public ISettingsSession {
+  public:
+    explicit Session(CSqliteSettingsStore& store) : m_store(store), m_db(store.m_db) {
+        if (m_db == nullptr) {
+            m_strLastError = store.m_strLastError;
+            return;
+        }
+        if (sqlite3_exec(m_db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) {
+            Fail(sqlite3_errcode(m_db) == SQLITE_BUSY
+                     ? "the settings are in use by another program (timed out waiting)"
+                     : std::string("cannot begin: ") + sqlite3_errmsg(m_db));
+            m_store.m_strLastError = m_strLastError;
+            return;
+        }
+        m_bInTransaction = true;
+        Statement counter;
+        if (!counter.Prepare(m_db, "SELECT next_id FROM counter") || counter.Step() != SQLITE_ROW) {
+            Fail("the store's counter is missing (damaged file)");
+            m_store.m_strLastError = m_strLastError;
+            return;
+        }
+        m_nextId = sqlite3_column_int64(counter.get(), 0);
+        m_nFirstNewId = m_nextId;
+        Node& top = m_nodes[kTopId];
+        top.parent = 0;
+        top.rawLoaded = true;  // the top key holds no values of its own that we read
+        top.rawValues.clear();
+        m_bActive = true;
+    }
+
+    ~Session() override {
+        if (m_bActive) {
+            Commit();
+        } else if (m_bInTransaction) {
+            Rollback();
+        }
+    }
+
+    bool IsActive() const { return m_bActive; }
+
+    SettingsNodeId Top() override { return m_bActive ? kTopId : 0; }
+
+    SettingsNodeId OpenChild(SettingsNodeId parent, std::string_view name) override {
+        Node* node = Children(parent);
+        if (node == nullptr) {
+            return 0;
+        }
+        auto it = node->children.find(FoldSettingsName(name));
+        return it != node->children.end() ? it->second : 0;
+    }
+
+    SettingsNodeId CreateChild(SettingsNodeId parent, std::string_view name) override {
+        Node* node = Children(parent);
+        if (node == nullptr || name.empty()) {
+            return 0;
+        }
+        std::string folded = FoldSettingsName(name);
+        if (auto it = node->children.find(folded); it != node->children.end()) {
+            return it->second;
+        }
+        // The row is written when the unit of work ends, together with its values.
+        const SettingsNodeId id = m_nextId++;
+        Node& child = m_nodes[id];
+        child.parent = parent;
+        child.fold = folded;
+        child.name = std::string(name);
+        child.childrenLoaded = true;
+        child.rawLoaded = true;
+        child.valuesParsed = true;
+        child.isNew = true;
+        node = &m_nodes[parent];  // the insertion may have moved it
+        node->children.emplace(std::move(folded), id);
+        node->order.clear();
+        m_newNodes.push_back(id);
+        return id;
+    }
+
+    std::size_t ChildCount(SettingsNodeId parent) override {
+        Node* node = Children(parent);
+        return node != nullptr ? node->children.size() : 0;
+    }
+
+    bool ChildNameAt(SettingsNodeId parent, std::size_t index, std::string* name) override {
+        Node* node = Children(parent);
+        if (node == nullptr || index >= node->children.size()) {
+            return false;
+        }
+        SettingsNodeId id = 0;
+        if (index == 0) {
+            id = node->children.begin()->second;  // the recursive delete asks for 0 only
+        } else {
+            if (node->order.size() != node->children.size()) {
+                node->order.clear();
+                node->order.reserve(node->children.size());
+                for (const auto& [folded, childId] : node->children) {
+                    node->order.push_back(childId);
+                }
+            }
+            id = node->order[index];
+        }
+        *name = m_nodes[id].name;
+        return true;
+    }
+
+    bool DeleteChild(SettingsNodeId parent, std::string_view name) override {
+        Node* node = Children(parent);
+        if (node == nullptr) {
+            return false;
+        }
+        auto it = node->children.find(FoldSettingsName(name));
+        if (it == node->children.end()) {
+            return false;
+        }
+        const SettingsNodeId id = it->second;
+        Node* child = Children(id);
+        if (child == nullptr || !child->children.empty()) {
+            return false;
+        }
+        if (!child->isNew) {
+            Statement& del = m_delete;
+            if (!del.Prepare(m_db, "DELETE FROM keys WHERE parent = ?1 AND fold = ?2")) {
+                return Fail(Sql("cannot prepare a delete"));
+            }
+            del.Bind(1, parent);
+            del.Bind(2, child->fold);
+            const int rc = del.Step();
+            del.Reset();
+            if (rc != SQLITE_DONE) {
+                return Fail(Sql("cannot delete a key"));
+            }
+        }
+        m_nodes.erase(id);
+        node = &m_nodes[parent];
+        node->children.erase(node->children.find(FoldSettingsName(name)));
+        node->order.clear();
+        return true;
+    }
+
+    bool GetValue(SettingsNodeId key, std::string_view name, SettingsValue* value) override {
+        ValueMap* values = Values(key, false);
+        if (values == nullptr) {
+            return false;
+        }
+        auto it = values->find(FoldSettingsName(name));
+        if (it == values->end()) {
+            return false;
+        }
+        *value = it->second;
+        return true;
+    }
+
+    bool SetValue(SettingsNodeId key, std::string_view name, DWORD type,
+                  std::string_view data) override {
+        ValueMap* values = key != kTopId ? Values(key, true) : nullptr;
+        if (values == nullptr) {
+            return false;
+        }
+        auto [it, added] = values->try_emplace(FoldSettingsName(name));
+        if (added) {
+            it->second.name = std::string(name);
+        }
+        it->second.type = type;
+        it->second.data = std::string(data);
+        return true;
+    }
+
+    bool DeleteValue(SettingsNodeId key, std::string_view name) override {
+        ValueMap* values = key != kTopId ? Values(key, true) : nullptr;
+        return values != nullptr && values->erase(FoldSettingsName(name)) != 0;
+    }
+
+    std::vector<SettingsValue> Values(SettingsNodeId key) override {
+        std::vector<SettingsValue> list;
+        if (ValueMap* values = Values(key, false)) {
+            for (const auto& [folded, value] : *values) {
+                list.push_back(value);
+            }
+        }
+        return list;
+    }
+
+    bool Commit() override {
+        if (!m_bActive) {
+            return false;
+        }
+        m_bActive = false;
+        if (!Flush()) {
+            RollbackTransaction();
+            m_store.m_strLastError = m_strLastError;
+            return false;
+        }
+        if (sqlite3_exec(m_db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) {
+            Fail(Sql("the settings could not be saved"));
+            RollbackTransaction();
+            m_store.m_strLastError = m_strLastError;
+            return false;
+        }
+        m_bInTransaction = false;
+        return true;
+    }
+
+    void Rollback() override {
+        m_bActive = false;
+        RollbackTransaction();
+    }
+
+    std::string LastError() const override { return m_strLastError; }
+
+  private:
+    struct Node {
+        SettingsNodeId parent = 0;
+        std::string fold;
+        std::string name;
+        // Children by folded name, read from the file on first need; `order` is the same list
+        // by index, built for walks and cleared whenever the children change.
+        bool childrenLoaded = false;
+        std::map<std::string, SettingsNodeId> children;
+        std::vector<SettingsNodeId> order;
+        // The values' record as read, decoded on first use.
+        bool rawLoaded = false;
+        std::string rawValues;
+        bool valuesParsed = false;
+        ValueMap values;
+        bool dirty = false;
+        bool isNew = false;
+    };
+
+    std::string Sql(const std::string& what) const { return what + ": " + sqlite3_errmsg(m_db); }
+
+    bool Fail(const std::string& problem) {
+        m_strLastError = m_store.m_strPath + ": " + problem;
+        m_store.m_strLastError = m_strLastError;
+        m_bActive = false;  // nothing of this unit of work may be committed now
+        return false;
+    }
+
+    void RollbackTransaction() {
+        if (m_bInTransaction) {
+            sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+            m_bInTransaction = false;
+        }
+    }
+
+    Node* Find(SettingsNodeId id) {
+        if (!m_bActive || id == 0) {
+            return nullptr;
+        }
+        auto it = m_nodes.find(id);
+        return it != m_nodes.end() ? &it->second : nullptr;
+    }
+
+    // The node with its children loaded, or nullptr.
+    Node* Children(SettingsNodeId id) {
+        Node* node = Find(id);
+        if (node == nullptr || node->childrenLoaded) {
+            return node;
+        }
+        Statement& select = m_selectChildren;
+        if (!select.Prepare(
+                m_db, "SELECT fold, id, name, vals FROM keys WHERE parent = ?1 ORDER BY fold")) {
+            Fail(Sql("cannot read keys"));
+            return nullptr;
+        }
+        select.Bind(1, id);
+        std::vector<std::pair<std::string, Node>> loaded;
+        std::vector<SettingsNodeId> ids;
+        int rc = SQLITE_ROW;
+        while ((rc = select.Step()) == SQLITE_ROW) {
+            Node child;
+            child.parent = id;
+            child.fold = ColumnBytes(select.get(), 0);
+            child.name = ColumnBytes(select.get(), 2);
+            child.rawValues = ColumnBytes(select.get(), 3);
+            child.rawLoaded = true;
+            ids.push_back(sqlite3_column_int64(select.get(), 1));
+            loaded.emplace_back(child.fold, std::move(child));
+        }
+        select.Reset();
+        if (rc != SQLITE_DONE) {
+            Fail(Sql("cannot read keys"));
+            return nullptr;
+        }
+        node = &m_nodes[id];
+        for (std::size_t i = 0; i < loaded.size(); ++i) {
+            node->children.emplace_hint(node->children.end(), loaded[i].first, ids[i]);
+            m_nodes.try_emplace(ids[i], std::move(loaded[i].second));
+        }
+        node = &m_nodes[id];
+        node->childrenLoaded = true;
+        return node;
+    }
+
+    ValueMap* Values(SettingsNodeId id, bool forWrite) {
+        Node* node = Find(id);
+        if (node == nullptr) {
+            return nullptr;
+        }
+        if (!node->valuesParsed) {
+            if (!DecodeValues(node->rawValues, &node->values)) {
+                Fail("the values of key \"" + node->name + "\" are damaged");
+                return nullptr;
+            }
+            node->valuesParsed = true;
+            node->rawValues.clear();
+            node->rawValues.shrink_to_fit();
+        }
+        if (forWrite && !node->dirty) {
+            node->dirty = true;
+            if (!node->isNew) {
+                m_dirtyNodes.push_back(id);
+            }
+        }
+        return &node->values;
+    }
+
+    // Writes the new keys and the changed values; the transaction does the rest.
+    bool Flush() {
+        Statement& insert = m_insert;
+        if (!insert.Prepare(m_db, "INSERT INTO keys VALUES(?1, ?2, ?3, ?4, ?5)")) {
+            return Fail(Sql("cannot prepare an insert"));
+        }
+        for (const SettingsNodeId id : m_newNodes) {
+            auto it = m_nodes.find(id);
+            if (it == m_nodes.end()) {
+                continue;  // created and deleted again
+            }
+            const Node& node = it->second;
+            const std::string values = EncodeValues(node.values);
+            insert.Bind(1, node.parent);
+            insert.Bind(2, node.fold);
+            insert.Bind(3, id);
+            insert.Bind(4, node.name);
+            insert.Bind(5, values);
+            const int rc = insert.Step();
+            insert.Reset();
+            if (rc != SQLITE_DONE) {
+                return Fail(Sql("cannot write a key"));
+            }
+        }
+        Statement& update = m_update;
+        if (!update.Prepare(m_db, "UPDATE keys SET vals = ?3 WHERE parent = ?1 AND fold = ?2")) {
+            return Fail(Sql("cannot prepare an update"));
+        }
+        for (const SettingsNodeId id : m_dirtyNodes) {
+            auto it = m_nodes.find(id);
+            if (it == m_nodes.end()) {
+                continue;
+            }
+            const Node& node = it->second;
+            const std::string values = EncodeValues(node.values);
+            update.Bind(1, node.parent);
+            update.Bind(2, node.fold);
+            update.Bind(3, values);
+            const int rc = update.Step();
+            update.Reset();
+            if (rc != SQLITE_DONE) {
+                return Fail(Sql("cannot write values"));
+            }
+        }
+        if (m_nextId != m_nFirstNewId) {
+            Statement counter;
+            if (!counter.Prepare(m_db, "UPDATE counter SET next_id = ?1")) {
+                return Fail(Sql("cannot prepare the counter"));
+            }
+            counter.Bind(1, m_nextId);
+            if (counter.Step() != SQLITE_DONE) {
+                return Fail(Sql("cannot write the counter"));
+            }
+        }
+        return true;
+    }
+
+    CSqliteSettingsStore& m_store;
+    sqlite3* m_db;
+    bool m_bActive = false;
+    bool m_bInTransaction = false;
+    std::string m_strLastError;
+    std::unordered_map<SettingsNodeId, Node> m_nodes;
+    std::vector<SettingsNodeId> m_newNodes;
+    std::vector<SettingsNodeId> m_dirtyNodes;
+    SettingsNodeId m_nextId = 0;
+    SettingsNodeId m_nFirstNewId = 0;
+    Statement m_selectChildren;
+    Statement m_delete;
+    Statement m_insert;
+    Statement m_update;
+};
+
+CSqliteSettingsStore::CSqliteSettingsStore(std::string path, int busyTimeoutMs)
+    : m_strPath(std::move(path)), m_nBusyTimeoutMs(busyTimeoutMs) {
+    if (!Open()) {
+        sqlite3_close(m_db);
+        m_db = nullptr;
+    }
+}
+
+CSqliteSettingsStore::~CSqliteSettingsStore() {
+    sqlite3_close(m_db);
+}
+
+void CSqliteSettingsStore::SetError(const std::string& problem) {
+    m_strLastError = m_strPath + ": " + problem;
+}
+
+bool CSqliteSettingsStore::Open() {
+    struct stat info {};
+    const bool exists = ::stat(m_strPath.c_str(), &info) == 0;
+    if (exists && !S_ISREG(info.st_mode)) {
+        SetError("not a regular file");
+        return false;
+    }
+    std::string problem;
+    if (exists && info.st_size > 0 && !FileStartsLikeSqlite(m_strPath, &problem)) {
+        SetError(problem);
+        return false;
+    }
+    if (sqlite3_open_v2(m_strPath.c_str(), &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
+                        nullptr) != SQLITE_OK) {
+        SetError(std::string("cannot open: ") + (m_db ? sqlite3_errmsg(m_db) : "out of memory"));
+        return false;
+    }
+    sqlite3_extended_result_codes(m_db, 1);
+    sqlite3_busy_timeout(m_db, m_nBusyTimeoutMs);
+
+    // Only reads until the file is known to be ours.
+    auto pragmaInt = [this](const char* sql, std::int64_t* out) {
+        sqlite3_stmt* stmt = nullptr;
+        bool ok = sqlite3_prepare_v2(m_db, sql, -1, &stmt, nullptr) == SQLITE_OK &&
+                  sqlite3_step(stmt) == SQLITE_ROW;
+        if (ok) {
+            *out = sqlite3_column_int64(stmt, 0);
+        }
+        sqlite3_finalize(stmt);
+        return ok;
+    };
+    std::int64_t applicationId = 0, version = 0, objects = 0;
+    if (!pragmaInt("PRAGMA application_id", &applicationId) ||
+        !pragmaInt("PRAGMA user_version", &version) ||
+        !pragmaInt("SELECT count(*) FROM sqlite_master", &objects)) {
+        SetError(std::string("damaged or not a settings file (it was left unchanged): ") +
+                 sqlite3_errmsg(m_db));
+        return false;
+    }
+    if (applicationId == 0 && version == 0 && objects == 0) {
+        return Initialize();
+    }
+    if (applicationId != kSettingsApplicationId) {
+        SetError("another program's database, not a settings file (it was left unchanged)");
+        return false;
+    }
+    if (version != kSettingsSchemaVersion) {
+        SetError("settings of an unknown version " + std::to_string(version) +
+                 " (the file was left unchanged)");
+        return false;
+    }
+    sqlite3_stmt* check = nullptr;
+    std::string result;
+    if (sqlite3_prepare_v2(m_db, "PRAGMA quick_check", -1, &check, nullptr) == SQLITE_OK &&
+        sqlite3_step(check) == SQLITE_ROW) {
+        result = reinterpret_cast<const char*>(sqlite3_column_text(check, 0));
+    } else {
+        result = sqlite3_errmsg(m_db);
+    }
+    sqlite3_finalize(check);
+    std::int64_t top = 0;
+    if (result != "ok" ||
+        !pragmaInt("SELECT count(*) FROM keys WHERE parent = 0 AND id = 1", &top) || top != 1) {
+        SetError("the settings file is damaged (it was left unchanged): " +
+                 (result != "ok" ? result : std::string("its top key is missing")));
+        return false;
+    }
+    if (sqlite3_exec(m_db, "PRAGMA journal_mode = WAL; PRAGMA synchronous = FULL", nullptr, nullptr,
+                     nullptr) != SQLITE_OK) {
+        SetError(std::string("cannot set up the file: ") + sqlite3_errmsg(m_db));
+        return false;
+    }
+    return true;
+}
+
+bool CSqliteSettingsStore::Initialize() {
+    if (sqlite3_exec(m_db, "PRAGMA journal_mode = WAL; PRAGMA synchronous = FULL", nullptr, nullptr,
+                     nullptr) != SQLITE_OK ||
+        sqlite3_exec(m_db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) {
+        SetError(std::string("cannot create the settings file: ") + sqlite3_errmsg(m_db));
+        return false;
+    }
+    // Another process may have created the store while this one waited for the lock.
+    sqlite3_stmt* stmt = nullptr;
+    std::int64_t objects = -1;
+    if (sqlite3_prepare_v2(m_db, "SELECT count(*) FROM sqlite_master", -1, &stmt, nullptr) ==
+            SQLITE_OK &&
+        sqlite3_step(stmt) == SQLITE_ROW) {
+        objects = sqlite3_column_int64(stmt, 0);
+    }
+    sqlite3_finalize(stmt);
+    const std::string setup = std::string(kCreateSchema) +
+                              "PRAGMA application_id = " + std::to_string(kSettingsApplicationId) +
+                              "; PRAGMA user_version = " + std::to_string(kSettingsSchemaVersion) +
+                              ";";
+    if (objects < 0 ||
+        (objects == 0 &&
+         sqlite3_exec(m_db, setup.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK) ||
+        sqlite3_exec(m_db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) {
+        SetError(std::string("cannot create the settings file: ") + sqlite3_errmsg(m_db));
+        sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+        return false;
+    }
+    if (objects > 0) {
+        // Made by someone else meanwhile: check it like any existing file.
+        sqlite3_close(m_db);
+        m_db = nullptr;
+        return Open();
+    }
+    return true;
+}
+
+std::shared_ptr<ISettingsSession> CSqliteSettingsStore::BeginSession() {
+    if (std::shared_ptr<Session> active = m_active.lock();
+        active != nullptr && active->IsActive()) {
+        return active;
+    }
+    auto session = std::make_shared<Session>(*this);
+    if (session->IsActive()) {
+        m_active = session;
+    }
+    return session;
+}
+
+std::string CSqliteSettingsStore::LastError() const {
+    return m_strLastError;
+}
+
+bool CSqliteSettingsStore::IsUsable() const {
+    return m_db != nullptr;
+}
+
+const std::string& CSqliteSettingsStore::Path() const {
+    return m_strPath;
+}
+
+}  // namespace tessora

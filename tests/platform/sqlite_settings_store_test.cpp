@@ -1,0 +1,261 @@
+#include "platform/sqlite_settings_store.h"
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "core/settings/settings_key_suite.h"
+#include "platform/settings_location.h"
+
+namespace tessora {
+namespace testing_store {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A folder of its own per test, removed afterwards.
+class TempFolder {
+  public:
+    TempFolder() {
+        std::string pattern = (fs::temp_directory_path() / "tessora-store-XXXXXX").string();
+        m_path = ::mkdtemp(pattern.data()) != nullptr ? pattern : std::string();
+    }
+    ~TempFolder() {
+        std::error_code ec;
+        fs::remove_all(m_path, ec);
+    }
+    std::string File(const char* name) const { return (fs::path(m_path) / name).string(); }
+
+  private:
+    std::string m_path;
+};
+
+std::string ReadAll(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+void WriteAll(const std::string& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+// Each store made by the factory lives in a fresh file.
+std::shared_ptr<ISettingsStore> MakeFileStore() {
+    static TempFolder folder;
+    static int n = 0;
+    return std::make_shared<CSqliteSettingsStore>(folder.File(("s" + std::to_string(n++)).c_str()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Sqlite, SettingsKeyTest,
+                         ::testing::Values(StoreFactory{"Sqlite", MakeFileStore}), FactoryName);
+
+TEST(SqliteSettingsStore, KeepsSettingsAcrossOpens) {
+    TempFolder folder;
+    const std::string path = folder.File("settings.db");
+    {
+        CSqliteSettingsStore store(path);
+        ASSERT_TRUE(store.IsUsable()) << store.LastError();
+        CSettingsRootKey root(store, kMakerName, kProductName);
+        root.SetDWord(kMailerType.name, 100);
+        CSettingsKey book = root.RecreateSubKey(kAddressBookKey.name);
+        for (int i = 0; i < 12; ++i) {
+            CSettingsKey entry = book.CreateSubKey(EntryKeyName(kAddressBookKey, i));
+            entry.SetString(kAddressEntryTitle.name, "T" + std::to_string(i));
+        }
+        book.CreateSubKey("Address3\\Address0").SetString(kAddressEntryType.name, "address");
+    }
+    CSqliteSettingsStore store(path);
+    ASSERT_TRUE(store.IsUsable()) << store.LastError();
+    CSettingsRootKey root(store, "VASK", "tessora");
+    EXPECT_EQ(ReadSetting(root, kMailerType), 100u);
+    const CSettingsKey book = root.OpenSubKey("addressbook", false);
+    ASSERT_EQ(book.GetSubKeyCount(), 12u);
+    EXPECT_EQ(book.OpenSubKeyAt(2).GetName(), "Address10");
+    EXPECT_EQ(ReadSetting(book.OpenSubKeyAt(2), kAddressEntryTitle), "T10");
+    EXPECT_EQ(ReadSetting(book.OpenSubKey("Address3\\Address0", false), kAddressEntryType),
+              "address");
+    EXPECT_TRUE(store.LastError().empty());
+}
+
+TEST(SqliteSettingsStore, ForeignOrDamagedFilesAreLeftUnchanged) {
+    TempFolder folder;
+    // A database of another program.
+    const std::string foreign = folder.File("foreign.db");
+    {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(foreign.c_str(), &db), SQLITE_OK);
+        sqlite3_exec(db, "CREATE TABLE t(x); INSERT INTO t VALUES(1);", nullptr, nullptr, nullptr);
+        sqlite3_close(db);
+    }
+    // One of ours with a page overwritten in the middle.
+    const std::string damaged = folder.File("damaged.db");
+    {
+        CSqliteSettingsStore store(damaged);
+        CSettingsRootKey root(store, kMakerName, kProductName);
+        CSettingsKey book = root.CreateSubKey("AddressBook");
+        for (int i = 0; i < 400; ++i) {
+            book.CreateSubKey(EntryKeyName(kAddressBookKey, i))
+                .SetString(kAddressEntryAddress.name, std::string(200, 'a'));
+        }
+    }
+    {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(damaged.c_str(), &db), SQLITE_OK);
+        sqlite3_exec(db, "PRAGMA wal_checkpoint(TRUNCATE); PRAGMA journal_mode=DELETE", nullptr,
+                     nullptr, nullptr);
+        sqlite3_close(db);
+        std::string bytes = ReadAll(damaged);
+        ASSERT_GT(bytes.size(), 40000u);
+        for (std::size_t i = 8192; i < 8192 + 3000; ++i) {
+            bytes[i] = static_cast<char>(i * 7);
+        }
+        WriteAll(damaged, bytes);
+    }
+    const std::string text = folder.File("notes.txt");
+    WriteAll(text, "MailerType=2\r\n");
+    const std::string newer = folder.File("newer.db");
+    {
+        CSqliteSettingsStore store(newer);
+        ASSERT_TRUE(store.IsUsable());
+    }
+    {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(newer.c_str(), &db), SQLITE_OK);
+        sqlite3_exec(db, "PRAGMA user_version = 9", nullptr, nullptr, nullptr);
+        sqlite3_close(db);
+    }
+
+    for (const std::string& path : {foreign, damaged, text, newer, folder.File("")}) {
+        SCOPED_TRACE(path);
+        const std::string before = fs::is_regular_file(path) ? ReadAll(path) : std::string();
+        {
+            CSqliteSettingsStore store(path);
+            EXPECT_FALSE(store.IsUsable());
+            EXPECT_NE(store.LastError().find(path), std::string::npos) << store.LastError();
+            CSettingsRootKey root(store, kMakerName, kProductName);
+            EXPECT_FALSE(root.IsOpen());
+            EXPECT_EQ(ReadSetting(root, kMailerType), 2u);
+            EXPECT_FALSE(root.SetDWord(kMailerType.name, 3));
+        }
+        if (fs::is_regular_file(path)) {
+            EXPECT_EQ(ReadAll(path), before);
+        }
+    }
+}
+
+TEST(SqliteSettingsStore, MissingOrEmptyFileBecomesAStore) {
+    TempFolder folder;
+    const std::string empty = folder.File("empty.db");
+    WriteAll(empty, "");
+    for (const std::string& path : {empty, folder.File("new.db")}) {
+        CSqliteSettingsStore store(path);
+        EXPECT_TRUE(store.IsUsable()) << store.LastError();
+        CSettingsRootKey root(store, kMakerName, kProductName);
+        EXPECT_TRUE(root.SetDWord(kMailerType.name, 1));
+    }
+}
+
+TEST(SqliteSettingsStore, BusyStoreGivesASessionWithoutTop) {
+    TempFolder folder;
+    const std::string path = folder.File("settings.db");
+    CSqliteSettingsStore store(path, 100);
+    ASSERT_TRUE(store.IsUsable());
+    // Another connection holds the write lock, as another editor's open root key would.
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    {
+        CSettingsRootKey root(store, kMakerName, kProductName);
+        EXPECT_FALSE(root.IsOpen());
+        EXPECT_NE(store.LastError().find("in use"), std::string::npos) << store.LastError();
+    }
+    ASSERT_EQ(sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(other);
+    CSettingsRootKey root(store, kMakerName, kProductName);
+    EXPECT_TRUE(root.SetDWord(kMailerType.name, 1));
+}
+
+TEST(SqliteSettingsStore, DamagedValuesAreReportedAndNothingIsWritten) {
+    TempFolder folder;
+    const std::string path = folder.File("settings.db");
+    {
+        CSqliteSettingsStore store(path);
+        CSettingsRootKey root(store, kMakerName, kProductName);
+        root.CreateSubKey("Reply").SetString(kQuoteMark.name, "|");
+        root.SetDWord(kMailerType.name, 3);
+    }
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(
+        sqlite3_exec(db, "UPDATE keys SET vals = x'ff0000' WHERE name = CAST('Reply' AS BLOB)",
+                     nullptr, nullptr, nullptr),
+        SQLITE_OK);
+    sqlite3_close(db);
+    CSqliteSettingsStore store(path);
+    {
+        CSettingsRootKey root(store, kMakerName, kProductName);
+        root.SetDWord(kKanjiCode.name, 1);
+        EXPECT_EQ(ReadSetting(root.OpenSubKey("Reply", false), kQuoteMark), ">");
+        EXPECT_NE(store.LastError().find("damaged"), std::string::npos) << store.LastError();
+    }
+    CSettingsRootKey root(store, kMakerName, kProductName);
+    EXPECT_EQ(ReadSetting(root, kMailerType), 3u);
+    EXPECT_EQ(ReadSetting(root, kKanjiCode), 0u);  // the damaged unit of work was not committed
+}
+
+TEST(SettingsLocation, EnvironmentChoosesTheFile) {
+    struct Case {
+        const char* settings;
+        const char* config;
+        const char* home;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"/tmp/x/s.db", "/cfg", "/home/u", "/tmp/x/s.db"},
+        {"", "/cfg", "/home/u", "/cfg/tessora/settings.db"},
+        {nullptr, nullptr, "/home/u", "/home/u/.config/tessora/settings.db"},
+        {nullptr, "relative", "/home/u", "/home/u/.config/tessora/settings.db"},
+    };
+    const auto set = [](const char* name, const char* value) {
+        if (value != nullptr) {
+            ::setenv(name, value, 1);
+        } else {
+            ::unsetenv(name);
+        }
+    };
+    const std::string saved[3] = {getenv("TESSORA_SETTINGS") ? getenv("TESSORA_SETTINGS") : "",
+                                  getenv("XDG_CONFIG_HOME") ? getenv("XDG_CONFIG_HOME") : "",
+                                  getenv("HOME") ? getenv("HOME") : ""};
+    for (const Case& c : cases) {
+        set("TESSORA_SETTINGS", c.settings);
+        set("XDG_CONFIG_HOME", c.config);
+        set("HOME", c.home);
+        EXPECT_EQ(SettingsFilePath(), c.expected);
+    }
+    set("TESSORA_SETTINGS", saved[0].empty() ? nullptr : saved[0].c_str());
+    set("XDG_CONFIG_HOME", saved[1].empty() ? nullptr : saved[1].c_str());
+    set("HOME", saved[2].empty() ? nullptr : saved[2].c_str());
+}
+
+TEST(SettingsLocation, OpeningCreatesTheFolder) {
+    TempFolder folder;
+    const std::string path = folder.File("a/b/settings.db");
+    ::setenv("TESSORA_SETTINGS", path.c_str(), 1);
+    {
+        std::shared_ptr<ISettingsStore> store = OpenUserSettingsStore();
+        CSettingsRootKey root(*store, kMakerName, kProductName);
+        EXPECT_TRUE(root.SetDWord(kKanjiCode.name, 1)) << store->LastError();
+    }
+    ::unsetenv("TESSORA_SETTINGS");
+    EXPECT_TRUE(fs::is_regular_file(path));
+}
+
+}  // namespace
+}  // namespace testing_store
+}  // namespace tessora
