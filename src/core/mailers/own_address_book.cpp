@@ -2,10 +2,10 @@
 
 #include <utility>
 
+#include "core/settings/settings_schema.h"
+
 namespace tessora {
 namespace {
-
-constexpr const char* kAddressBookKey = "AddressBook";
 
 enum class EntryType { Address, Group, Other };
 
@@ -17,11 +17,11 @@ struct Entry {
 Entry ReadEntry(const CSettingsKey& key) {
     Entry entry;
     std::string type;
-    key.GetString("Type", type, "");
-    key.GetString("Title", entry.title, "");
-    if (type == "address") {
+    key.GetString(kAddressEntryType.name, type, kAddressEntryType.def);
+    key.GetString(kAddressEntryTitle.name, entry.title, kAddressEntryTitle.def);
+    if (type == kAddressEntryTypeAddress) {
         entry.type = EntryType::Address;
-    } else if (type == "group") {
+    } else if (type == kAddressEntryTypeGroup) {
         entry.type = EntryType::Group;
     }
     return entry;
@@ -68,7 +68,7 @@ bool FillAddressTreeFromOwnBook(const CSettingsKey& product, AddressTree& tree) 
     if (!root) {
         root = tree.InsertRoot();
     }
-    CSettingsKey book = product.OpenSubKey(kAddressBookKey, false);
+    CSettingsKey book = product.OpenSubKey(kAddressBookKey.name, false);
     if (!book.IsOpen()) {
         return false;
     }
@@ -76,7 +76,7 @@ bool FillAddressTreeFromOwnBook(const CSettingsKey& product, AddressTree& tree) 
         book, root,
         [&](const AddressNode* parent, std::string title, const CSettingsKey& key) {
             std::string address;
-            key.GetString("Address", address, "");
+            key.GetString(kAddressEntryAddress.name, address, kAddressEntryAddress.def);
             tree.InsertNode(parent, AddressNodeKind::Address, std::move(title), std::move(address));
         },
         [&](const AddressNode* parent, std::string title) -> const AddressNode* {
@@ -87,7 +87,7 @@ bool FillAddressTreeFromOwnBook(const CSettingsKey& product, AddressTree& tree) 
 
 bool FillAddressMenuFromOwnBook(const CSettingsKey& product, AddressMenu& menu,
                                 std::vector<std::string>& addresses, unsigned int& nextId) {
-    CSettingsKey book = product.OpenSubKey(kAddressBookKey, false);
+    CSettingsKey book = product.OpenSubKey(kAddressBookKey.name, false);
     if (!book.IsOpen()) {
         return false;
     }
@@ -95,7 +95,7 @@ bool FillAddressMenuFromOwnBook(const CSettingsKey& product, AddressMenu& menu,
         book, &menu,
         [&](AddressMenu* target, std::string title, const CSettingsKey& key) {
             std::string address;
-            key.GetString("Address", address, "");
+            key.GetString(kAddressEntryAddress.name, address, kAddressEntryAddress.def);
             AppendAddressItem(*target, addresses, nextId, title, address);
         },
         [&](AddressMenu* target, std::string title) -> AddressMenu* {

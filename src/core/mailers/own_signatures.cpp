@@ -3,11 +3,13 @@
 #include <string>
 #include <utility>
 
+#include "core/settings/settings_schema.h"
+
 namespace tessora {
 
 bool FillSignatureListFromOwn(const CSettingsKey& product, SelectorList& list) {
     list.Clear();
-    CSettingsKey signatures = product.OpenSubKey("Signature", false);
+    CSettingsKey signatures = product.OpenSubKey(kSignatureKey.name, false);
     if (!signatures.IsOpen()) {
         list.SetEnabled(false);
         return false;
@@ -19,7 +21,7 @@ bool FillSignatureListFromOwn(const CSettingsKey& product, SelectorList& list) {
             continue;
         }
         std::string title;
-        entry.GetString("Title", title, "");
+        entry.GetString(kSignatureEntryTitle.name, title, kSignatureEntryTitle.def);
         list.Add(std::move(title));
     }
     list.Add(kNoSignatureTitle);
