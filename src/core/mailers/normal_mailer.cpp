@@ -1,0 +1,42 @@
+#include "core/mailers/normal_mailer.h"
+
+#include "core/settings/settings_schema.h"
+
+namespace tessora {
+
+DWORD CNormalMailer::GetType() const {
+    return MAILER_NORMAL;
+}
+void CNormalMailer::LoadSettings() {
+    LoadMailerSettings(kNormalMailerKey.path);
+}
+void CNormalMailer::SaveSettings() {
+    SaveMailerSettings(kNormalMailerKey.path);
+}
+
+// "一般のﾒｰﾗ"
+const char* CNormalMailer::GetDisplayName() const {
+    return "\x88\xEA\x94\xCA\x82\xCC\xD2\xB0\xD7";
+}
+// "ﾒｰﾗのﾊﾟｽ"
+const char* CNormalMailer::GetMailerPathLabel() const {
+    return "\xD2\xB0\xD7\x82\xCC\xCA\xDF\xBD";
+}
+const char* CNormalMailer::GetMailerExeName() const {
+    return "*.exe";
+}
+// "実行ﾌｧｲﾙ|*.exe|全てのﾌｧｲﾙ|*.*||"
+const char* CNormalMailer::GetMailerPathFilter() const {
+    return "\x8E\xC0\x8Ds\xCC\xA7\xB2\xD9|*.exe|\x91S\x82\xC4\x82\xCC\xCC\xA7\xB2\xD9|*.*||";
+}
+
+bool CNormalMailer::Send(const std::string& fileName) {
+    ClearLastError();
+    ProcessId process = 0;
+    if (!RunProgram({m_strMailerPath, fileName}, &process)) {
+        return false;
+    }
+    return FinishSend(fileName, process);
+}
+
+}  // namespace tessora
