@@ -79,14 +79,12 @@ std::string DWordBytes(DWORD v) {
 // The script as Shift_JIS lines (line endings removed).
 struct DecodedScript {
     std::vector<std::string> lines;
-    bool unicode = false;  // version 5.00: hex string data is UTF-16LE
 };
 
 bool DecodeLines(std::string_view bytes, const Utf16ToSjisFn& utf16ToSjis, DecodedScript* script,
                  std::vector<RegScriptError>* errors) {
     if (bytes.size() >= 2 && static_cast<unsigned char>(bytes[0]) == 0xFF &&
         static_cast<unsigned char>(bytes[1]) == 0xFE) {
-        script->unicode = true;
         if (!utf16ToSjis) {
             errors->push_back({1, "UTF-16 scripts cannot be read here"});
             return false;
@@ -148,18 +146,22 @@ class Parser {
     Parser(const DecodedScript& decoded, const Utf16ToSjisFn& utf16ToSjis, RegScript* script,
            std::vector<RegScriptError>* errors)
         : m_lines(decoded.lines),
-          m_bUnicode(decoded.unicode),
+          m_bUnicode(false),
           m_utf16ToSjis(utf16ToSjis),
           m_script(script),
           m_errors(errors) {}
 
     void Run() {
-        if (m_lines.empty() ||
-            (TrimRight(m_lines[0]) != kHeader4 && TrimRight(m_lines[0]) != kHeader5)) {
+        const std::string_view header =
+            m_lines.empty() ? std::string_view() : TrimRight(m_lines[0]);
+        if (header != kHeader4 && header != kHeader5) {
             Error(1, "not a registry script: the first line must be \"REGEDIT4\" or \"" +
                          std::string(kHeader5) + "\"");
             return;
         }
+        // The version 5.00 format keeps the hex forms of texts in UTF-16LE, whatever encoding
+        // the file itself was saved in.
+        m_bUnicode = header == kHeader5;
         m_nIndex = 1;
         while (m_nIndex < m_lines.size()) {
             const std::size_t index = m_nIndex++;
@@ -419,6 +421,10 @@ class Parser {
         }
         const bool text = value->type == REG_SZ || value->type == REG_EXPAND_SZ;
         if (m_bUnicode && (text || value->type == REG_MULTI_SZ)) {
+            if (!m_utf16ToSjis) {
+                Error(first, "UTF-16 text data cannot be read here");
+                return false;
+            }
             if (bytes.size() % 2 != 0) {
                 Error(first, "UTF-16 text data with an odd number of bytes");
                 return false;
@@ -443,7 +449,7 @@ class Parser {
     }
 
     const std::vector<std::string>& m_lines;
-    bool m_bUnicode;
+    bool m_bUnicode;  // hex text data is UTF-16LE
     const Utf16ToSjisFn& m_utf16ToSjis;
     RegScript* m_script;
     std::vector<RegScriptError>* m_errors;
