@@ -1,7 +1,18 @@
-// tessora-reg: the settings store's command-line tool.
+// tessora-reg: the settings store's command-line tool (see `tessora-reg --help`).
+#include <clocale>
 #include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
 
-int main() {
-    std::puts("tessora-reg: not built yet");
-    return 2;
+#include "platform/settings_location.h"
+#include "reg_tool.h"
+
+int main(int argc, char** argv) {
+    std::setlocale(LC_ALL, "");
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    const std::string path = tessora::SettingsFilePath();
+    return tessora::RunRegTool(
+        args, [] { return tessora::OpenUserSettingsStore(); },
+        path.empty() ? std::string("the settings file") : path, stdout, stderr);
 }
