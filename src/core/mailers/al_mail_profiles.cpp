@@ -2,6 +2,9 @@
 
 #include <cstddef>
 
+#include "core/files/mailer_paths.h"
+#include "core/ini/ini_file.h"
+#include "core/mailers/al_mail_address_file.h"
 #include "core/text/sjis.h"
 
 namespace tessora {
@@ -86,6 +89,76 @@ std::vector<std::string> ParseSignatureTitles(std::string_view text) {
 
 bool IsAlMail16SignatureSection(std::string_view sectionName) {
     return AsciiStartsWithIgnoreCase(sectionName, "Signature");
+}
+
+std::string MailboxIniPath(std::string_view mailboxFolder) {
+    return JoinMailerPath(mailboxFolder, "Mailbox.ini");
+}
+
+std::vector<std::string> ReadMailboxAddressFiles(std::string_view mailboxFolder) {
+    std::string value =
+        GetPrivateProfileString("Property", "AddressFile", "", MailboxIniPath(mailboxFolder));
+    return SplitMailboxAddressFiles(value, JoinMailerPath(mailboxFolder, "Address"));
+}
+
+std::string AlMail32SignaturePath(std::string_view mailboxFolder, std::string_view account) {
+    return JoinMailerPath(JoinMailerPath(mailboxFolder, account), "Signature");
+}
+
+bool ReadAlMail32SignatureTitles(std::string_view mailboxFolder, std::string_view account,
+                                 std::vector<std::string>& titles) {
+    titles.clear();
+    std::string text;
+    if (!ReadAlMailAddressFileText(ResolveMailerPath(AlMail32SignaturePath(mailboxFolder, account)),
+                                   text)) {
+        return false;
+    }
+    titles = ParseSignatureTitles(text);
+    return true;
+}
+
+void FillAlMail32AccountList(AccountList& list, std::string_view mailboxFolder,
+                             std::string_view selected) {
+    list.SetShown(true);
+    list.Clear();
+    std::vector<std::string> names;
+    if (!ListFolderEntries(mailboxFolder, "Account*", &names, nullptr)) {
+        return;
+    }
+    const std::string folder = ResolveMailerPath(mailboxFolder);
+    for (const std::string& name : names) {
+        std::string title = GetPrivateProfileString(
+            "Property", "Title", "", JoinMailerPath(JoinMailerPath(folder, name), "Account.ini"));
+        int index = list.Add(std::move(title), name);
+        if (index == 0 || name == selected) {
+            list.Select(index);
+        }
+    }
+}
+
+std::string AlMailPrfPath(std::string_view folder) {
+    return JoinMailerPath(folder, "AlMail.prf");
+}
+
+std::vector<std::string> ReadAlMail16AddressPieces(std::string_view folder) {
+    return SplitAlMail16AddressFiles(
+        GetPrivateProfileString("WinMail", "AddressFile", "", AlMailPrfPath(folder)));
+}
+
+bool ReadAlMail16SignatureTitles(std::string_view folder, std::vector<std::string>& titles) {
+    titles.clear();
+    CIniFile prf;
+    prf.Load(AlMailPrfPath(folder));
+    const std::vector<std::string> sections = prf.GetSectionNames();
+    if (sections.empty()) {
+        return false;
+    }
+    for (const std::string& section : sections) {
+        if (IsAlMail16SignatureSection(section)) {
+            titles.push_back(prf.GetString(section, "Title", ""));
+        }
+    }
+    return true;
 }
 
 }  // namespace tessora

@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "core/mailers/account_list.h"
+
 namespace tessora {
 
 /// Splits Mailbox.ini's AddressFile value at ";": runs of ";" count as one, empty pieces are
@@ -35,5 +37,48 @@ std::vector<std::string> ParseSignatureTitles(std::string_view text);
 /// TRUE for an AlMail.prf section that holds a signature: its first 9 characters are
 /// "Signature", ignoring letter case.
 bool IsAlMail16SignatureSection(std::string_view sectionName);
+
+// ---- Files ---------------------------------------------------------------------------------
+// Folders and names come from the mailers' data and settings: "\" and "/" both separate
+// folders, and a name in another letter case is found (JoinMailerPath, ResolveMailerPath).
+
+/// Mailbox.ini of an Al-Mail32 mailbox folder, as a native path.
+std::string MailboxIniPath(std::string_view mailboxFolder);
+
+/// The address files listed in Mailbox.ini (section "Property", key "AddressFile", split by
+/// SplitMailboxAddressFiles, "*" standing for the folder's own file "Address"). Empty when the
+/// file or the value is missing or empty. Listed names are used as they are written (a relative
+/// name is taken from the current folder, as Al-Mail32 writes full paths).
+std::vector<std::string> ReadMailboxAddressFiles(std::string_view mailboxFolder);
+
+/// The path of an Al-Mail32 account's Signature file: mailbox folder + account folder +
+/// "Signature", as a native path.
+std::string AlMail32SignaturePath(std::string_view mailboxFolder, std::string_view account);
+
+/// The signature titles of that Signature file (ParseSignatureTitles). FALSE when it cannot be
+/// opened.
+bool ReadAlMail32SignatureTitles(std::string_view mailboxFolder, std::string_view account,
+                                 std::vector<std::string>& titles);
+
+/// Fills the account list of an Al-Mail32 mailbox: shows it, empties it, then adds one entry per
+/// folder entry matching "Account*" (ListFolderEntries: any letter case, sorted by name), titled
+/// with that folder's Account.ini Title (section "Property", empty when missing) and carrying the
+/// entry's name. The first entry is selected, and a later one whose name equals `selected`
+/// exactly. A mailbox folder that cannot be read leaves the list empty but shown. The current
+/// folder of the process is never changed.
+void FillAlMail32AccountList(AccountList& list, std::string_view mailboxFolder,
+                             std::string_view selected);
+
+/// AlMail.prf in an Al-Mail16 folder, as a native path.
+std::string AlMailPrfPath(std::string_view folder);
+
+/// The pieces of AlMail.prf's address file list (section "WinMail", key "AddressFile", split by
+/// SplitAlMail16AddressFiles); empty when the file or the value is missing or empty.
+std::vector<std::string> ReadAlMail16AddressPieces(std::string_view folder);
+
+/// The titles of AlMail.prf's signature sections (IsAlMail16SignatureSection), in file order,
+/// each the section's "Title" (empty when missing). FALSE when the file has no sections at all
+/// (or cannot be read).
+bool ReadAlMail16SignatureTitles(std::string_view folder, std::vector<std::string>& titles);
 
 }  // namespace tessora
