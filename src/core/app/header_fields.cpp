@@ -1,0 +1,97 @@
+#include "core/app/header_fields.h"
+
+#include "core/mailers/mailer.h"
+#include "core/text/sjis.h"
+
+namespace tessora {
+
+namespace {
+
+bool HasPrefix(const std::string& line, std::string_view prefix) {
+    return line.size() >= prefix.size() && line.compare(0, prefix.size(), prefix) == 0;
+}
+
+void AppendLine(std::string& out, std::string_view line) {
+    out += line;
+    out += "\r\n";
+}
+
+void AppendField(std::string& out, std::string_view name, const std::string& value, bool always) {
+    if (!always && value.empty()) {
+        return;
+    }
+    out += name;
+    out += FoldLineBreaks(value);
+    out += "\r\n";
+}
+
+}  // namespace
+
+void HeaderFields::ClearHeaderFields() {
+    m_strSubject.clear();
+    m_strTo.clear();
+    m_strCc.clear();
+    m_strBcc.clear();
+    m_strFrom.clear();
+    m_strReplyTo.clear();
+    m_otherLines.clear();
+}
+
+void HeaderFields::SelectSignature(std::string_view text) {
+    const std::vector<std::string>& titles = m_signatures.GetEntries();
+    for (std::size_t i = 0; i < titles.size(); ++i) {
+        if (AsciiStartsWithIgnoreCase(titles[i], text)) {
+            m_signatures.Select(static_cast<int>(i));
+            return;
+        }
+    }
+}
+
+std::string FoldLineBreaks(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '\r' || c == '\n') {
+            out += ' ';
+            if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') {
+                ++i;
+            }
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+std::string ComposeHeaderText(const HeaderFields& fields, const CMailer& mailer) {
+    static constexpr std::string_view kStatus = "X-ALMail-Status";
+    static constexpr std::string_view kAlMail = "X-ALMail-";
+    std::string out;
+    for (const std::string& line : fields.m_otherLines) {
+        if (HasPrefix(line, kStatus)) {
+            AppendLine(out, line);
+        }
+    }
+    const std::string title = fields.GetSelectedSignature();
+    mailer.AppendSignatureHeader(out, title.c_str());
+    for (const std::string& line : fields.m_otherLines) {
+        if (HasPrefix(line, kAlMail) && !HasPrefix(line, kStatus)) {
+            AppendLine(out, line);
+        }
+    }
+    AppendField(out, "From: ", fields.m_strFrom, false);
+    AppendField(out, "To: ", fields.m_strTo, true);
+    AppendField(out, "Subject: ", fields.m_strSubject, false);
+    AppendField(out, "Cc: ", fields.m_strCc, false);
+    AppendField(out, "Bcc: ", fields.m_strBcc, false);
+    AppendField(out, "Reply-To: ", fields.m_strReplyTo, false);
+    for (const std::string& line : fields.m_otherLines) {
+        if (!HasPrefix(line, kAlMail)) {
+            AppendLine(out, line);
+        }
+    }
+    return out;
+}
+
+}  // namespace tessora

@@ -1,0 +1,89 @@
+#include "core/app/reply.h"
+
+#include "core/settings/settings_schema.h"
+#include "core/text/sjis.h"
+
+namespace tessora {
+
+ReplySettings ReadReplySettings(const CSettingsKey& product) {
+    ReplySettings settings;
+    const CSettingsKey key = product.OpenSubKey(kReplyKey, true);
+    settings.m_nReplyFrom = key.GetDWord(kReplyFrom.name, kReplyFrom.def);
+    settings.m_nRemoveMLTitle = key.GetDWord(kRemoveMLTitle.name, kRemoveMLTitle.def);
+    settings.m_nAddRe = key.GetDWord(kAddRe.name, kAddRe.def);
+    key.GetString(kQuoteMark.name, settings.m_strQuoteMark, kQuoteMark.def);
+    settings.m_nQuoteHeader = key.GetDWord(kQuoteHeader.name, kQuoteHeader.def);
+    return settings;
+}
+
+std::string MakeReplySubject(std::string_view subject, const ReplySettings& settings) {
+    if (settings.m_nRemoveMLTitle != 0 && !subject.empty() && subject.front() == '[') {
+        const std::size_t close = SjisFind(subject, ']');
+        if (close != std::string_view::npos) {
+            subject.remove_prefix(close + 1);
+        }
+    }
+    while (!subject.empty() && (subject.front() == ' ' || subject.front() == '\t')) {
+        subject.remove_prefix(1);
+    }
+    std::string out;
+    if (settings.m_nAddRe != 0 && !AsciiStartsWithIgnoreCase(subject, "RE:")) {
+        out = "Re:";
+    }
+    out += subject;
+    return out;
+}
+
+void PrepareReplyHeader(HeaderFields& fields, const ReplySettings& settings) {
+    const std::string subject = fields.m_strSubject;
+    const std::string from = fields.m_strFrom;
+    const std::string replyTo = fields.m_strReplyTo;
+    fields.SetTo(replyTo);
+    if (settings.m_nReplyFrom != 0 || replyTo.empty()) {
+        fields.SetTo(from);
+    }
+    fields.SetSubject(MakeReplySubject(subject, settings));
+    fields.SetCc("");
+    fields.SetFrom("");
+    fields.SetReplyTo("");
+    fields.SetBcc("");
+    fields.m_otherLines.clear();
+}
+
+void PrepareReplyHeader(HeaderFields& fields, const CSettingsKey& product) {
+    PrepareReplyHeader(fields, ReadReplySettings(product));
+}
+
+std::string QuoteBody(std::string_view text, std::string_view mark) {
+    std::size_t lines = 1;
+    for (char c : text) {
+        lines += (c == '\n' || c == '\r') ? 1 : 0;
+    }
+    std::string out;
+    out.reserve(text.size() + lines * mark.size());
+    out += mark;
+    const char* p = text.data();
+    const char* const end = p + text.size();
+    while (p < end) {
+        const char* q = p;
+        while (q < end && *q != '\r' && *q != '\n') {
+            ++q;
+        }
+        if (q == end) {
+            out.append(p, static_cast<std::size_t>(q - p));
+            break;
+        }
+        q += (*q == '\r' && q + 1 < end && q[1] == '\n') ? 2 : 1;
+        out.append(p, static_cast<std::size_t>(q - p));
+        out += mark;
+        p = q;
+    }
+    return out;
+}
+
+std::string PrepareReplyBody(std::string_view wholeFile, std::string_view body,
+                             const ReplySettings& settings) {
+    return QuoteBody(settings.m_nQuoteHeader != 0 ? wholeFile : body, settings.m_strQuoteMark);
+}
+
+}  // namespace tessora
