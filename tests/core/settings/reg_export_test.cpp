@@ -31,6 +31,11 @@ TEST(RegExport, FreshProfileMatchesGolden) {
     const std::string golden = ReadData("fresh.reg");
     ASSERT_FALSE(golden.empty());
     EXPECT_EQ(Export(*store), golden);
+
+    // A root without handle (the store could not be opened) reads every default as well.
+    std::ostringstream out;
+    EXPECT_TRUE(ExportRegistryScript(CSettingsKey(), out));
+    EXPECT_EQ(out.str(), golden);
 }
 
 TEST(RegExport, PopulatedProfileMatchesGolden) {
