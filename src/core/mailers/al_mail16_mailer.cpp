@@ -1,8 +1,39 @@
 #include "core/mailers/al_mail16_mailer.h"
 
+#include "core/files/mailer_paths.h"
+#include "core/mailers/address_menu.h"
+#include "core/mailers/address_tree.h"
+#include "core/mailers/al_mail_address_file.h"
+#include "core/mailers/al_mail_profiles.h"
+#include "core/mailers/own_signatures.h"
+#include "core/mailers/selector_list.h"
+#include "core/mailers/window_wait.h"
 #include "core/settings/settings_schema.h"
 
+#include <utility>
+
 namespace tessora {
+
+namespace {
+
+// Window class of Al-Mail16's main window; it accepts dropped files once Al-Mail is ready.
+constexpr const char* kAlMail16WindowClass = "almail";
+constexpr int kWindowPollMs = 100;
+
+// "Al-Mailを起動しましたが、ｳｨﾝﾄﾞｳが現れません", "Al-Mailのｳｨﾝﾄﾞｳが閉じられました",
+// "ﾒｯｾｰｼﾞは残してあります"
+constexpr const char* kWindowDidNotComeUp =
+    "Al-Mail\x82\xF0\x8BN\x93\xAE\x82\xB5\x82\xDC\x82\xB5\x82\xBD\x82\xAA\x81"
+    "A\xB3\xA8\xDD\xC4"
+    "\xDE\xB3\x82\xAA\x8C\xBB\x82\xEA\x82\xDC\x82\xB9\x82\xF1";
+constexpr const char* kWindowClosed =
+    "Al-Mail\x82\xCC\xB3\xA8\xDD\xC4\xDE\xB3\x82\xAA\x95\xC2\x82\xB6\x82\xE7\x82\xEA\x82\xDC\x82"
+    "\xB5\x82\xBD";
+constexpr const char* kMessageKept =
+    "\xD2\xAF\xBE\xB0\xBC\xDE\x82\xCD\x8E"
+    "c\x82\xB5\x82\xC4\x82\xA0\x82\xE8\x82\xDC\x82\xB7";
+
+}  // namespace
 
 DWORD CAlMail16Mailer::GetType() const {
     return MAILER_ALMAIL16;
@@ -58,11 +89,81 @@ void CAlMail16Mailer::AppendSignatureHeader(std::string& header, const char* tit
 
 bool CAlMail16Mailer::Send(const std::string& fileName) {
     ClearLastError();
+    const MailerServices& services = GetServices();
+    if (services.windows == nullptr ||
+        !services.windows->FindWindow(kAlMail16WindowClass, nullptr)) {
+        if (!RunProgram({m_strExecPath})) {
+            return false;
+        }
+        const WindowWaitResult waited = WaitForMailerWindow(services, kAlMail16WindowClass, true,
+                                                            kMailerWindowTimeoutMs, kWindowPollMs);
+        if (waited != WindowWaitResult::Ready) {
+            SetLastError(std::string(waited == WindowWaitResult::Vanished ? kWindowClosed
+                                                                          : kWindowDidNotComeUp) +
+                         "\n" + m_strExecPath + "\n" + kMessageKept + "\n" + fileName);
+            return false;
+        }
+    }
+    // The original did not look at whether AlSend.exe started; here a sending program that
+    // cannot be started fails the hand-over, so the message file is kept.
     ProcessId process = 0;
     if (!RunProgram({m_strMailerPath, "/H=" + fileName}, &process)) {
         return false;
     }
     return FinishSend(fileName, process);
+}
+
+bool CAlMail16Mailer::FillAddressTree(AddressTree& tree) {
+    tree.InsertRoot();
+    if (m_nAddressType == 0) {
+        return CMailer::FillAddressTree(tree);
+    }
+    const std::vector<std::string> pieces = ReadAlMail16AddressPieces(m_strAddressPath);
+    if (pieces.empty()) {
+        ReportMissingAddressBook(GetServices(), AlMailPrfPath(m_strAddressPath));
+        return false;
+    }
+    ReadJoinedAddressFiles(pieces, [&](const std::string& name) {
+        return ReadAlMailAddressFileIntoTree(tree, ResolveMailerPath(name));
+    });
+    return true;
+}
+
+bool CAlMail16Mailer::FillAddressMenu(AddressMenu& menu, std::vector<std::string>& addresses,
+                                      unsigned int& nextId) {
+    if (m_nAddressType == 0) {
+        return CMailer::FillAddressMenu(menu, addresses, nextId);
+    }
+    const std::vector<std::string> pieces = ReadAlMail16AddressPieces(m_strAddressPath);
+    if (pieces.empty()) {
+        ReportMissingAddressBook(GetServices(), AlMailPrfPath(m_strAddressPath));
+        return true;
+    }
+    ReadJoinedAddressFiles(pieces, [&](const std::string& name) {
+        return ReadAlMailAddressFileIntoMenu(menu, addresses, nextId, ResolveMailerPath(name));
+    });
+    return true;
+}
+
+bool CAlMail16Mailer::FillSignatureList(SelectorList& list) {
+    list.Clear();
+    if (m_nSignatureType == 0) {
+        const bool filled = CMailer::FillSignatureList(list);
+        list.SetEnabled(filled);
+        return filled;
+    }
+    std::vector<std::string> titles;
+    if (!ReadAlMail16SignatureTitles(m_strSigPath, titles)) {
+        list.SetEnabled(false);
+        return false;
+    }
+    for (std::string& title : titles) {
+        list.Add(std::move(title));
+    }
+    list.Add(kNoSignatureTitle);
+    list.Select(0);
+    list.SetEnabled(true);
+    return true;
 }
 
 }  // namespace tessora

@@ -1,8 +1,36 @@
 #include "core/mailers/al_mail32_mailer.h"
 
+#include "core/files/mailer_paths.h"
+#include "core/mailers/account_list.h"
+#include "core/mailers/address_menu.h"
+#include "core/mailers/address_tree.h"
+#include "core/mailers/al_mail_address_file.h"
+#include "core/mailers/al_mail_profiles.h"
+#include "core/mailers/own_signatures.h"
+#include "core/mailers/selector_list.h"
+#include "core/mailers/window_wait.h"
 #include "core/settings/settings_schema.h"
 
+#include <utility>
+
 namespace tessora {
+
+namespace {
+
+// Window class of Al-Mail32's main window, which shows that it has taken the file.
+constexpr const char* kAlMail32WindowClass = "ALMail32Class";
+// How often the window is looked for. The original gave up only its time slice between looks;
+// a short sleep keeps a look-up on the bus from running back to back for up to 30 s.
+constexpr int kWindowPollMs = 50;
+
+// "ﾒｰﾗのｳｨﾝﾄﾞｳが現れません" and "ﾒｯｾｰｼﾞは残してあります"
+constexpr const char* kWindowDidNotComeUp =
+    "\xD2\xB0\xD7\x82\xCC\xB3\xA8\xDD\xC4\xDE\xB3\x82\xAA\x8C\xBB\x82\xEA\x82\xDC\x82\xB9\x82\xF1";
+constexpr const char* kMessageKept =
+    "\xD2\xAF\xBE\xB0\xBC\xDE\x82\xCD\x8E"
+    "c\x82\xB5\x82\xC4\x82\xA0\x82\xE8\x82\xDC\x82\xB7";
+
+}  // namespace
 
 DWORD CAlMail32Mailer::GetType() const {
     return MAILER_ALMAIL32;
@@ -64,7 +92,78 @@ bool CAlMail32Mailer::Send(const std::string& fileName) {
     if (!RunProgram({m_strMailerPath, "/file:" + fileName}, &process)) {
         return false;
     }
+    if (WaitForMailerWindow(GetServices(), kAlMail32WindowClass, false, kMailerWindowTimeoutMs,
+                            kWindowPollMs) != WindowWaitResult::Ready) {
+        SetLastError(std::string(kWindowDidNotComeUp) + " (" + kAlMail32WindowClass + ")\n" +
+                     m_strMailerPath + "\n" + kMessageKept + "\n" + fileName);
+        return false;
+    }
     return FinishSend(fileName, process);
+}
+
+bool CAlMail32Mailer::FillAddressTree(AddressTree& tree) {
+    tree.InsertRoot();
+    if (m_nAddressType == 0) {
+        return CMailer::FillAddressTree(tree);
+    }
+    const std::vector<std::string> files = ReadMailboxAddressFiles(m_strAddressPath);
+    if (files.empty()) {
+        ReportMissingAddressBook(GetServices(), MailboxIniPath(m_strAddressPath));
+        return false;
+    }
+    for (const std::string& file : files) {
+        ReadAlMailAddressFileIntoTree(tree, ResolveMailerPath(file));
+    }
+    return true;
+}
+
+bool CAlMail32Mailer::FillAddressMenu(AddressMenu& menu, std::vector<std::string>& addresses,
+                                      unsigned int& nextId) {
+    if (m_nAddressType == 0) {
+        return CMailer::FillAddressMenu(menu, addresses, nextId);
+    }
+    const std::vector<std::string> files = ReadMailboxAddressFiles(m_strAddressPath);
+    if (files.empty()) {
+        return false;
+    }
+    for (const std::string& file : files) {
+        ReadAlMailAddressFileIntoMenu(menu, addresses, nextId, ResolveMailerPath(file));
+    }
+    return true;
+}
+
+bool CAlMail32Mailer::FillSignatureList(SelectorList& list) {
+    list.Clear();
+    if (m_nSignatureType == 0) {
+        const bool filled = CMailer::FillSignatureList(list);
+        list.SetEnabled(filled);
+        return filled;
+    }
+    std::vector<std::string> titles;
+    if (!ReadAlMail32SignatureTitles(m_strSigPath, m_strExecPath, titles)) {
+        list.SetEnabled(false);
+        return false;
+    }
+    for (std::string& title : titles) {
+        list.Add(std::move(title));
+    }
+    list.Add(kNoSignatureTitle);
+    list.Select(0);
+    list.SetEnabled(true);
+    return true;
+}
+
+void CAlMail32Mailer::FillAddressAccountList(AccountList& list, const std::string& selected) {
+    FillAccountList(list, m_strAddressPath, selected);
+}
+
+void CAlMail32Mailer::FillSignatureAccountList(AccountList& list, const std::string& selected) {
+    FillAccountList(list, m_strSigPath, selected);
+}
+
+void CAlMail32Mailer::FillAccountList(AccountList& list, const std::string& mailboxFolder,
+                                      const std::string& selected) {
+    FillAlMail32AccountList(list, mailboxFolder, selected);
 }
 
 }  // namespace tessora

@@ -161,4 +161,25 @@ bool ReadAlMail16SignatureTitles(std::string_view folder, std::vector<std::strin
     return true;
 }
 
+std::string MissingAddressBookMessage(std::string_view profilePath) {
+    // "アドレス帳が見つかりません\n", the path, "\n設定を見直してください"
+    std::string text =
+        "\x83"
+        "A\x83h\x83\x8C\x83X\x92\xA0\x82\xAA\x8C\xA9\x82\xC2\x82\xA9\x82\xE8\x82\xDC\x82"
+        "\xB9\x82\xF1\n";
+    text += profilePath;
+    text +=
+        "\n\x90\xDD\x92\xE8\x82\xF0\x8C\xA9\x92\xBC\x82\xB5\x82\xC4\x82\xAD\x82\xBE\x82\xB3\x82"
+        "\xA2";
+    return text;
+}
+
+void ReportMissingAddressBook(const MailerServices& services, std::string_view profilePath) {
+    if (services.ui == nullptr) {
+        return;
+    }
+    services.ui->ShowMessage(MissingAddressBookMessage(profilePath));
+    services.ui->PostCommand(kCommandOpenSettings);
+}
+
 }  // namespace tessora

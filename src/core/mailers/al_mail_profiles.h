@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/mailers/account_list.h"
+#include "core/mailers/mailer_services.h"
 
 namespace tessora {
 
@@ -80,5 +81,14 @@ std::vector<std::string> ReadAlMail16AddressPieces(std::string_view folder);
 /// each the section's "Title" (empty when missing). FALSE when the file has no sections at all
 /// (or cannot be read).
 bool ReadAlMail16SignatureTitles(std::string_view folder, std::vector<std::string>& titles);
+
+/// The text shown when the mailer's address book list is missing or empty:
+/// "アドレス帳が見つかりません\n" + `profilePath` + "\n設定を見直してください".
+std::string MissingAddressBookMessage(std::string_view profilePath);
+
+/// Shows MissingAddressBookMessage(profilePath) in a message box and then posts the command
+/// that opens the settings dialog (kCommandOpenSettings), through the services' UI (nothing
+/// happens without one).
+void ReportMissingAddressBook(const MailerServices& services, std::string_view profilePath);
 
 }  // namespace tessora

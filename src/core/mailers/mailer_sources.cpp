@@ -3,27 +3,27 @@
 #include "core/mailers/account_list.h"
 #include "core/mailers/address_menu.h"
 #include "core/mailers/address_tree.h"
+#include "core/mailers/own_address_book.h"
+#include "core/mailers/own_signatures.h"
 #include "core/mailers/selector_list.h"
 
 namespace tessora {
 
-// Base bodies of the address and signature fills. Until the own address book and signatures
-// are wired in here, the base yields nothing: FALSE, an empty disabled selector, a hidden
-// account list.
+// The base class's address and signature fills: the editor's own address book and signatures
+// in the settings store. Denshin8 and the general mailer use them as they are; the Al-Mail
+// adapters fall back to them when their settings say "own".
 
-bool CMailer::FillAddressTree(AddressTree& /*tree*/) {
-    return false;
+bool CMailer::FillAddressTree(AddressTree& tree) {
+    return FillAddressTreeFromOwnBook(GetServices().OpenProductKey(), tree);
 }
 
-bool CMailer::FillAddressMenu(AddressMenu& /*menu*/, std::vector<std::string>& /*addresses*/,
-                              unsigned int& /*nextId*/) {
-    return false;
+bool CMailer::FillAddressMenu(AddressMenu& menu, std::vector<std::string>& addresses,
+                              unsigned int& nextId) {
+    return FillAddressMenuFromOwnBook(GetServices().OpenProductKey(), menu, addresses, nextId);
 }
 
 bool CMailer::FillSignatureList(SelectorList& list) {
-    list.Clear();
-    list.SetEnabled(false);
-    return false;
+    return FillSignatureListFromOwn(GetServices().OpenProductKey(), list);
 }
 
 void CMailer::FillAddressAccountList(AccountList& list, const std::string& /*selected*/) {

@@ -32,6 +32,10 @@ const char* CNormalMailer::GetMailerPathFilter() const {
 
 bool CNormalMailer::Send(const std::string& fileName) {
     ClearLastError();
+    if (m_strMailerPath.empty() && !m_bRemoveAfterSend) {
+        m_bRemoveAfterSend = true;
+        return true;
+    }
     ProcessId process = 0;
     if (!RunProgram({m_strMailerPath, fileName}, &process)) {
         return false;

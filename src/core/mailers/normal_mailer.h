@@ -19,6 +19,18 @@ class CNormalMailer : public CMailer {
     const char* GetMailerExeName() const override;
     const char* GetMailerPathFilter() const override;
 
+    /// Starts MailerPath with the file as its one argument, then ends as every hand-over does
+    /// (removal after 1000 ms when m_bRemoveAfterSend is set, or when the mailer has ended).
+    /// A program that cannot be started fails the hand-over and keeps the file (FALSE, reason
+    /// in GetLastError()).
+    ///
+    /// An empty MailerPath means "start nothing": Tessora then serves as the editor of a mail
+    /// program that starts an editor on a file and waits for it to end (mutt, aerc, an
+    /// external-editor add-on). For a file that is to stay (the Send command has cleared
+    /// m_bRemoveAfterSend: the mailer's own file, or a temporary file kept on request) the
+    /// written file is the hand-over and Send succeeds, touching nothing and resetting the
+    /// flag. For a temporary file that would be removed, nobody would get the message, so
+    /// Send fails and the file is kept.
     bool Send(const std::string& fileName) override;
 };
 

@@ -1,0 +1,26 @@
+#pragma once
+/// The bounded waits of the Al-Mail hand-overs: polling for a top-level window of a class until
+/// it is there (and, where asked, accepts dropped files).
+
+#include <string_view>
+
+#include "core/mailers/mailer_services.h"
+
+namespace tessora {
+
+/// How long the Al-Mail hand-overs wait for the mailer's window before they give up.
+inline constexpr int kMailerWindowTimeoutMs = 30000;
+
+enum class WindowWaitResult {
+    Ready,     ///< the window exists (and accepts files, when that was asked for)
+    TimedOut,  ///< the limit ran out first (also: no window system)
+    Vanished,  ///< the window was there and went away before it was ready
+};
+
+/// Looks for a window of `windowClass` every `pollMs` milliseconds (the services' clock) until
+/// it is ready, at most `timeoutMs`. With `needAcceptsFiles` the window must also accept dropped
+/// files. Without a clock the window is looked for once.
+WindowWaitResult WaitForMailerWindow(const MailerServices& services, std::string_view windowClass,
+                                     bool needAcceptsFiles, int timeoutMs, int pollMs);
+
+}  // namespace tessora
