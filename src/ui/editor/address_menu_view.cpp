@@ -6,6 +6,16 @@
 #include "ui/text/sjis_codec.h"
 
 namespace tessora {
+namespace {
+
+// Menu texts are shown as written: a "&" in an address book title is not a mnemonic.
+QString Literal(const QString& text) {
+    QString shown = text;
+    shown.replace(u'&', QStringLiteral("&&"));
+    return shown;
+}
+
+}  // namespace
 
 void RenderAddressMenu(QMenu& menu, const AddressMenu& model) {
     for (const AddressMenuItem& item : model.GetItems()) {
@@ -17,7 +27,7 @@ void RenderAddressMenu(QMenu& menu, const AddressMenu& model) {
                 menu.addSeparator();
                 break;
             case AddressMenuItemKind::Popup: {
-                auto* sub = new QMenu(SjisToQString(item.title), &menu);
+                auto* sub = new QMenu(Literal(SjisToQString(item.title)), &menu);
                 if (item.submenu) {
                     RenderAddressMenu(*sub, *item.submenu);
                 }
@@ -29,10 +39,7 @@ void RenderAddressMenu(QMenu& menu, const AddressMenu& model) {
 }
 
 QAction* AddCommandAction(QMenu& menu, const QString& text, int id, bool enabled) {
-    // Menu texts are shown as written: a "&" in an address book title is not a mnemonic.
-    QString shown = text;
-    shown.replace(u'&', QStringLiteral("&&"));
-    QAction* action = menu.addAction(shown);
+    QAction* action = menu.addAction(Literal(text));
     action->setData(id);
     action->setEnabled(enabled);
     return action;

@@ -1,0 +1,208 @@
+#include "ui/editor/header_bar.h"
+
+#include <QApplication>
+#include <QGridLayout>
+#include <QLabel>
+#include <QPushButton>
+
+#include "ui/dialogs/detail_sheet.h"
+#include "ui/dialogs/dialog_units.h"
+#include "ui/editor/address_edit.h"
+#include "ui/editor/header_edit.h"
+#include "ui/text/sjis_codec.h"
+
+namespace tessora {
+namespace {
+
+// Status text and tool tip of a control, as the prompt strings give them.
+void SetPrompt(QWidget& widget, const QString& status, const QString& tip) {
+    widget.setStatusTip(status);
+    widget.setToolTip(tip);
+}
+
+QPushButton* MakeBookButton(QWidget& parent, const QString& text, int id) {
+    auto* button = new QPushButton(text, &parent);
+    button->setObjectName(QString::number(id));
+    button->setAutoDefault(false);
+    button->setFocusPolicy(Qt::TabFocus);
+    SetPrompt(*button, QStringLiteral("ｱﾄﾞﾚｽ帳から選択します"), QStringLiteral("ｱﾄﾞﾚｽ帳"));
+    return button;
+}
+
+}  // namespace
+
+CHeaderBar::CHeaderBar(QWidget* parent) : QWidget(parent) {
+    setObjectName(QString::number(IDD_HEADER_BAR));
+
+    auto* subjectLabel = new QLabel(QStringLiteral("題名"), this);
+    subjectLabel->setAlignment(Qt::AlignCenter);
+    m_pSubject = new CHeaderEdit(this);
+    m_pSubject->setObjectName(QString::number(IDC_SUBJECT));
+    SetPrompt(*m_pSubject, QStringLiteral("題名を入力してください"), QStringLiteral("題名"));
+    subjectLabel->setBuddy(m_pSubject);
+
+    m_pToBook = MakeBookButton(*this, QStringLiteral("宛先"), IDC_TO_BOOK);
+    m_pTo = new CAddressEdit(this);
+    m_pTo->setObjectName(QString::number(IDC_TO));
+    SetPrompt(*m_pTo, QStringLiteral("宛先を入力してください"), QStringLiteral("宛先"));
+
+    m_pCcBook = MakeBookButton(*this, QStringLiteral("同報"), IDC_CC_BOOK);
+    m_pCc = new CAddressEdit(this);
+    m_pCc->setObjectName(QString::number(IDC_CC));
+    SetPrompt(*m_pCc, QStringLiteral("同報先を入力してください"), QStringLiteral("同報先"));
+
+    m_pReplyTo = new QLabel(this);
+    m_pReplyTo->setObjectName(QStringLiteral("replyToLine"));
+    m_pReplyTo->setTextFormat(Qt::PlainText);
+    m_pReplyTo->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_pReplyTo->hide();
+
+    // Label and buttons keep their width; the fields take the rest, up to 4 pixels before the
+    // bar's right edge.
+    auto* grid = new QGridLayout(this);
+    const QSize unit = DialogUnits(*this, 4, 4);
+    grid->setContentsMargins(unit.width() * 3 / 2, unit.height(), 4, unit.height());
+    grid->setHorizontalSpacing(unit.width() * 5 / 4);
+    grid->setVerticalSpacing(unit.height() / 2);
+    const int firstColumn = DialogUnits(*this, 21, 0).width();
+    subjectLabel->setMinimumWidth(firstColumn);
+    m_pToBook->setMinimumWidth(firstColumn);
+    m_pCcBook->setMinimumWidth(firstColumn);
+    grid->addWidget(subjectLabel, 0, 0);
+    grid->addWidget(m_pSubject, 0, 1);
+    grid->addWidget(m_pToBook, 1, 0);
+    grid->addWidget(m_pTo, 1, 1);
+    grid->addWidget(m_pCcBook, 2, 0);
+    grid->addWidget(m_pCc, 2, 1);
+    grid->addWidget(m_pReplyTo, 3, 1);
+    grid->setColumnStretch(1, 1);
+    setTabOrder(m_pSubject, m_pTo);
+    setTabOrder(m_pTo, m_pCc);
+
+    // Typing, the edit commands and an inserted address all count as the user's edits.
+    for (CHeaderEdit* edit :
+         {m_pSubject, static_cast<CHeaderEdit*>(m_pTo), static_cast<CHeaderEdit*>(m_pCc)}) {
+        connect(edit, &QLineEdit::textEdited, this, &CHeaderBar::modified);
+    }
+    connect(m_pToBook, &QPushButton::clicked, this, [this] { OnAddressBook(IDC_TO_BOOK); });
+    connect(m_pCcBook, &QPushButton::clicked, this, [this] { OnAddressBook(IDC_CC_BOOK); });
+
+    ShowFields();
+}
+
+CHeaderBar::~CHeaderBar() = default;
+
+void CHeaderBar::SetAddressSources(AddressMenuFiller menuFill, AddressTreeFiller treeFill) {
+    m_menuFill = std::move(menuFill);
+    m_treeFill = std::move(treeFill);
+    m_pTo->SetAddressMenuFiller(m_menuFill);
+    m_pCc->SetAddressMenuFiller(m_menuFill);
+}
+
+void CHeaderBar::TakeTypedTexts() {
+    m_fields.m_strSubject = QStringToSjis(m_pSubject->text());
+    m_fields.m_strTo = QStringToSjis(m_pTo->text());
+    m_fields.m_strCc = QStringToSjis(m_pCc->text());
+}
+
+void CHeaderBar::ShowFields() {
+    m_pSubject->setText(SjisToQString(m_fields.m_strSubject));
+    m_pTo->setText(SjisToQString(m_fields.m_strTo));
+    m_pCc->setText(SjisToQString(m_fields.m_strCc));
+    const bool hasReplyTo = !m_fields.m_strReplyTo.empty();
+    m_pReplyTo->setText(hasReplyTo
+                            ? QStringLiteral("Reply-To: ") + SjisToQString(m_fields.m_strReplyTo)
+                            : QString());
+    m_pReplyTo->setVisible(hasReplyTo);
+}
+
+std::string CHeaderBar::ComposeHeaderText(const CMailer& mailer) {
+    TakeTypedTexts();
+    return tessora::ComposeHeaderText(m_fields, mailer);
+}
+
+void CHeaderBar::OnAddressBook(int buttonId) {
+    TakeTypedTexts();
+    std::string& field = buttonId == IDC_CC_BOOK ? m_fields.m_strCc : m_fields.m_strTo;
+    CAddressSelectDlg dlg(m_treeFill, window());
+    dlg.m_strAddress = field;
+    const int result = m_runSelectDialog ? m_runSelectDialog(dlg) : dlg.exec();
+    if (result != QDialog::Accepted) {
+        return;
+    }
+    const bool changed = field != dlg.m_strAddress;
+    field = dlg.m_strAddress;
+    ShowFields();
+    if (changed) {
+        emit modified();
+    }
+}
+
+void CHeaderBar::OnMailHeader() {
+    TakeTypedTexts();
+    CDetailSheet sheet(m_treeFill, window());
+    std::string* const values[] = {&m_fields.m_strSubject, &m_fields.m_strTo,
+                                   &m_fields.m_strCc,      &m_fields.m_strBcc,
+                                   &m_fields.m_strFrom,    &m_fields.m_strReplyTo};
+    for (int i = 0; i < 6; ++i) {
+        sheet.Value(i) = *values[i];
+    }
+    sheet.Value(CDetailSheet::kOther) = JoinOtherLines(m_fields.m_otherLines);
+    const int result = m_runDetailSheet ? m_runDetailSheet(sheet) : sheet.exec();
+    if (result != QDialog::Accepted) {
+        return;
+    }
+    bool changed = false;
+    for (int i = 0; i < 6; ++i) {
+        changed = changed || *values[i] != sheet.Value(i);
+        *values[i] = sheet.Value(i);
+    }
+    std::vector<std::string> lines = SplitOtherLines(sheet.Value(CDetailSheet::kOther));
+    changed = changed || lines != m_fields.m_otherLines;
+    m_fields.m_otherLines = std::move(lines);
+    ShowFields();
+    if (changed) {
+        emit modified();
+    }
+}
+
+bool CHeaderBar::RouteEditCommand(int id) {
+    QWidget* focus = QApplication::focusWidget();
+    for (CHeaderEdit* edit :
+         {m_pSubject, static_cast<CHeaderEdit*>(m_pTo), static_cast<CHeaderEdit*>(m_pCc)}) {
+        if (focus == edit) {
+            return edit->OnCommand(id);
+        }
+    }
+    return false;
+}
+
+std::string CHeaderBar::JoinOtherLines(const std::vector<std::string>& lines) {
+    std::string text;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (i > 0) {
+            text += "\r\n";
+        }
+        text += lines[i];
+    }
+    return text;
+}
+
+std::vector<std::string> CHeaderBar::SplitOtherLines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::size_t pos = 0;
+    for (;;) {
+        const std::size_t end = text.find("\r\n", pos);
+        const std::string piece =
+            text.substr(pos, end == std::string::npos ? std::string::npos : end - pos);
+        if (!piece.empty()) {
+            lines.push_back(piece);
+        }
+        if (end == std::string::npos) {
+            return lines;
+        }
+        pos = end + 2;
+    }
+}
+
+}  // namespace tessora

@@ -1,0 +1,148 @@
+// Renders the detail sheet, the address selection dialog and the body's context menu with
+// sample content and checks that each draws something. With TESSORA_SCREENSHOT_DIR set (run
+// under Xvfb with a Japanese font for the pictures in docs/), the pictures are saved there.
+#include <QApplication>
+#include <QListWidget>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QScreen>
+#include <QTest>
+#include <QTreeWidget>
+
+#include "core/mailers/address_menu.h"
+#include "core/mailers/address_tree.h"
+#include "ui/dialogs/address_select_dlg.h"
+#include "ui/dialogs/address_tree_items.h"
+#include "ui/dialogs/detail_sheet.h"
+#include "ui/editor/body_context_menu.h"
+#include "ui/editor/header_bar.h"
+#include "ui/text/sjis_codec.h"
+
+using namespace tessora;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+std::string Sjis(const QString& text) {
+    return QStringToSjis(text);
+}
+
+bool FillSampleTree(QTreeWidget& tree) {
+    AddressTree model;
+    AddressNode* root = model.InsertRoot();
+    model.InsertNode(root, AddressNodeKind::Address, Sjis(u"山田 太郎"_s), "yamada@example.jp");
+    AddressNode* work = model.InsertNode(root, AddressNodeKind::Group, Sjis(u"仕事"_s));
+    model.InsertNode(work, AddressNodeKind::Address, Sjis(u"鈴木 花子"_s), "suzuki@example.co.jp");
+    model.InsertNode(work, AddressNodeKind::Address, Sjis(u"開発ﾁｰﾑ"_s),
+                     "dev1@example.co.jp,dev2@example.co.jp");
+    model.InsertNode(root, AddressNodeKind::Group, Sjis(u"友人"_s));
+    RenderAddressTree(tree, model);
+    return true;
+}
+
+bool FillSampleMenu(AddressMenu& menu, std::vector<std::string>& addresses, unsigned int& nextId) {
+    AppendAddressItem(menu, addresses, nextId, Sjis(u"山田 太郎"_s), "yamada@example.jp");
+    AddressMenu& work = menu.AppendPopup(Sjis(u"仕事"_s));
+    AppendAddressItem(work, addresses, nextId, Sjis(u"鈴木 花子"_s), "suzuki@example.co.jp");
+    return true;
+}
+
+// True when the picture has more than one colour (something was drawn).
+bool HasContent(const QImage& image) {
+    if (image.isNull()) {
+        return false;
+    }
+    const QRgb first = image.pixel(0, 0);
+    for (int y = 0; y < image.height(); y += 2) {
+        for (int x = 0; x < image.width(); x += 2) {
+            if (image.pixel(x, y) != first) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+void Save(const QImage& image, const QString& name) {
+    const QString dir = qEnvironmentVariable("TESSORA_SCREENSHOT_DIR");
+    if (!dir.isEmpty()) {
+        QVERIFY(image.save(dir + u"/"_s + name));
+    }
+}
+
+}  // namespace
+
+class ScreenshotsTest : public QObject {
+    Q_OBJECT
+  private slots:
+    void detailSheet() {
+        CDetailSheet sheet(FillSampleTree);
+        sheet.Value(CDetailSheet::kSubject) = Sjis(u"打ち合わせの件"_s);
+        sheet.Value(CDetailSheet::kTo) = "yamada@example.jp,suzuki@example.co.jp, sato@example.jp";
+        sheet.Value(CDetailSheet::kOther) = "X-Priority: 3\r\nX-ALMail-Status: 0";
+        sheet.OnInitDialog();
+        sheet.SetActivePage(CDetailSheet::kTo);
+        sheet.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&sheet));
+        const QImage image = sheet.grab().toImage();
+        QVERIFY(HasContent(image));
+        Save(image, u"detail-sheet.png"_s);
+    }
+
+    void addressSelectDialog() {
+        CAddressSelectDlg dlg(FillSampleTree);
+        dlg.m_strAddress = "yamada@example.jp, sato@example.jp";
+        QVERIFY(dlg.OnInitDialog());
+        QTreeWidgetItem* work = dlg.Tree()->topLevelItem(0)->child(1);
+        work->setExpanded(true);
+        dlg.Tree()->setCurrentItem(work->child(0));
+        dlg.List()->item(1)->setSelected(true);
+        dlg.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+        const QImage image = dlg.grab().toImage();
+        QVERIFY(HasContent(image));
+        Save(image, u"address-select-dialog.png"_s);
+    }
+
+    void bodyContextMenu() {
+        QWidget window;
+        window.resize(520, 360);
+        auto* bar = new CHeaderBar(&window);
+        bar->Fields().m_strSubject = Sjis(u"打ち合わせの件"_s);
+        bar->Fields().m_strTo = "yamada@example.jp";
+        bar->ShowFields();
+        bar->setGeometry(0, 0, 520, bar->sizeHint().height());
+        auto* body = new QPlainTextEdit(&window);
+        body->setPlainText(u"山田様\n\nお世話になっております。"_s);
+        body->setGeometry(0, bar->height(), 520, 360 - bar->height());
+        window.move(0, 0);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+        std::vector<std::string> texts;
+        BodyMenuState state;
+        state.bHasSelection = true;
+        auto menu = BuildBodyContextMenu(FillSampleMenu,
+                                         {{Sjis(u"会社のﾎｰﾑﾍﾟｰｼﾞ"_s), "https://example.co.jp/"}},
+                                         state, texts, &window);
+        menu->popup(window.mapToGlobal(QPoint(120, bar->height() + 40)));
+        QVERIFY(QTest::qWaitForWindowExposed(menu.get()));
+        // Open the address submenu so the picture shows its items too.
+        menu->setActiveAction(menu->actions().first());
+        QTest::keyClick(menu.get(), Qt::Key_Right);
+        QTest::qWait(300);
+
+        QImage image;
+        if (QGuiApplication::platformName() == u"xcb"_s) {
+            image = window.screen()->grabWindow(0, 0, 0, 700, 420).toImage();
+        } else {
+            image = menu->grab().toImage();
+        }
+        QVERIFY(HasContent(image));
+        Save(image, u"context-menu.png"_s);
+        menu->close();
+    }
+};
+
+QTEST_MAIN(ScreenshotsTest)
+#include "screenshots_test.moc"
