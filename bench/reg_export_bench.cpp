@@ -15,6 +15,7 @@
 #include "core/settings/reg_export.h"
 #include "core/settings/settings_key.h"
 #include "core/settings/settings_schema.h"
+#include "core/types.h"
 #include "platform/sqlite_settings_store.h"
 
 namespace {
@@ -92,6 +93,25 @@ struct Fixture {
         return bytes;
     }
 
+    // The store's share of an export: the same walk and reads, nothing written.
+    std::size_t Walk() {
+        std::size_t bytes = 0;
+        const tessora::CSettingsRootKey root(*store, tessora::kMakerName, tessora::kProductName);
+        const tessora::CSettingsKey book = root.OpenSubKey(tessora::kAddressBookKey.name, false);
+        const tessora::DWORD count = book.GetSubKeyCount();
+        std::string text;
+        for (tessora::DWORD i = 0; i < count; ++i) {
+            const tessora::CSettingsKey entry = book.OpenSubKeyAt(i);
+            bytes += entry.GetSubKeyCount();
+            for (const auto* value : {&tessora::kAddressEntryTitle, &tessora::kAddressEntryType,
+                                      &tessora::kAddressEntryAddress}) {
+                entry.GetString(value->name, text, value->def);
+                bytes += text.size();
+            }
+        }
+        return bytes;
+    }
+
     std::size_t Export() {
         std::ostringstream out;
         const tessora::CSettingsRootKey root(*store, tessora::kMakerName, tessora::kProductName);
@@ -140,6 +160,14 @@ void BM_PlainSelect(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_PlainSelect)->Unit(benchmark::kMillisecond);
+
+void BM_StoreWalk(benchmark::State& state) {
+    Fixture& fixture = SharedFixture();
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(fixture.Walk());
+    }
+}
+BENCHMARK(BM_StoreWalk)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -17,37 +17,38 @@ constexpr std::string_view kCrLf = "\r\n";
 // Hex lines are wrapped so that no line is longer than this, as the registry editor does.
 constexpr std::size_t kHexLineWidth = 80;
 
-class ScriptWriter {
-  public:
-    explicit ScriptWriter(std::ostream& out) : m_out(out) {}
-
-    void Line(std::string_view text) { m_out << text << kCrLf; }
-    void Empty() { m_out << kCrLf; }
-    void Key(std::string_view path) { m_out << '[' << path << ']' << kCrLf; }
-    void String(const CSettingsKey& key, const StringSetting& setting) {
-        std::string text;
-        key.GetString(setting.name, text, setting.def);
-        Line(RegStringLine(setting.name, text));
+// Appends `text` with every single-byte backslash and double quote escaped, going character by
+// character so that the second byte of a double-byte character is copied as it is.
+void AppendEscaped(std::string& out, std::string_view text) {
+    std::size_t i = 0;
+    while (i < text.size()) {
+        const char c = text[i];
+        if (IsSjisLeadByte(static_cast<unsigned char>(c)) && i + 1 < text.size()) {
+            out += c;
+            out += text[i + 1];
+            i += 2;
+            continue;
+        }
+        if (c == '\\' || c == '"') {
+            out += '\\';
+        }
+        out += c;
+        ++i;
     }
-    void DWord(const CSettingsKey& key, const DWordSetting& setting) {
-        Line(RegDWordLine(setting.name, key.GetDWord(setting.name, setting.def)));
-    }
-
-  private:
-    std::ostream& m_out;
-};
-
-std::string Quoted(std::string_view text) {
-    std::string out = "\"";
-    out += RegEscape(text);
-    out += '"';
-    return out;
 }
 
-std::string HexStringValue(std::string_view name, std::string_view text) {
+void AppendQuoted(std::string& out, std::string_view text) {
+    out += '"';
+    AppendEscaped(out, text);
+    out += '"';
+}
+
+// `"name"=hex(1):` with the text's bytes and a terminating zero; called at the start of a line.
+void AppendHexString(std::string& out, std::string_view name, std::string_view text) {
     static const char kDigits[] = "0123456789abcdef";
-    std::string out = Quoted(name) + "=hex(1):";
-    std::size_t lineStart = 0;
+    std::size_t lineStart = out.size();
+    AppendQuoted(out, name);
+    out += "=hex(1):";
     const std::size_t count = text.size() + 1;  // the terminating zero byte goes with the data
     for (std::size_t i = 0; i < count; ++i) {
         const auto byte = i < text.size() ? static_cast<unsigned char>(text[i]) : 0;
@@ -63,8 +64,75 @@ std::string HexStringValue(std::string_view name, std::string_view text) {
             lineStart = out.size() - 2;
         }
     }
-    return out;
 }
+
+void AppendStringLine(std::string& out, std::string_view name, std::string_view text) {
+    if (text.find_first_of("\r\n") != std::string_view::npos) {
+        AppendHexString(out, name, text);
+        return;
+    }
+    AppendQuoted(out, name);
+    out += '=';
+    AppendQuoted(out, text);
+}
+
+void AppendDWordLine(std::string& out, std::string_view name, DWORD value) {
+    char digits[9];
+    std::snprintf(digits, sizeof digits, "%08x", static_cast<unsigned>(value));
+    AppendQuoted(out, name);
+    out += "=dword:";
+    out += digits;
+}
+
+// Collects the script in a buffer that goes to the stream in large pieces.
+class ScriptWriter {
+  public:
+    explicit ScriptWriter(std::ostream& out) : m_out(out) { m_buffer.reserve(kFlushSize * 2); }
+
+    void Line(std::string_view text) {
+        m_buffer += text;
+        EndLine();
+    }
+    void Empty() { EndLine(); }
+    void Key(std::string_view path) {
+        m_buffer += '[';
+        m_buffer += path;
+        m_buffer += ']';
+        EndLine();
+    }
+    void String(const CSettingsKey& key, const StringSetting& setting) {
+        key.GetString(setting.name, m_text, setting.def);
+        AppendStringLine(m_buffer, setting.name, m_text);
+        EndLine();
+    }
+    void DWord(const CSettingsKey& key, const DWordSetting& setting) {
+        AppendDWordLine(m_buffer, setting.name, key.GetDWord(setting.name, setting.def));
+        EndLine();
+    }
+    bool Finish() {
+        Flush();
+        m_out.flush();
+        return static_cast<bool>(m_out);
+    }
+
+  private:
+    static constexpr std::size_t kFlushSize = 64 * 1024;
+
+    void EndLine() {
+        m_buffer += kCrLf;
+        if (m_buffer.size() >= kFlushSize) {
+            Flush();
+        }
+    }
+    void Flush() {
+        m_out.write(m_buffer.data(), static_cast<std::streamsize>(m_buffer.size()));
+        m_buffer.clear();
+    }
+
+    std::ostream& m_out;
+    std::string m_buffer;
+    std::string m_text;  // reused for every value read
+};
 
 // Address entries: a key with subkeys is written as a group with its members below it; any
 // other entry (an address, or a group without members) with its Address line.
@@ -115,36 +183,20 @@ void WriteStringList(ScriptWriter& writer, const CSettingsKey& list, const std::
 
 std::string RegEscape(std::string_view text) {
     std::string out;
-    out.reserve(text.size());
-    std::size_t i = 0;
-    while (i < text.size()) {
-        const char c = text[i];
-        if (IsSjisLeadByte(static_cast<unsigned char>(c)) && i + 1 < text.size()) {
-            out += c;
-            out += text[i + 1];
-            i += 2;
-            continue;
-        }
-        if (c == '\\' || c == '"') {
-            out += '\\';
-        }
-        out += c;
-        ++i;
-    }
+    AppendEscaped(out, text);
     return out;
 }
 
 std::string RegStringLine(std::string_view name, std::string_view text) {
-    if (text.find_first_of("\r\n") != std::string_view::npos) {
-        return HexStringValue(name, text);
-    }
-    return Quoted(name) + "=" + Quoted(text);
+    std::string out;
+    AppendStringLine(out, name, text);
+    return out;
 }
 
 std::string RegDWordLine(std::string_view name, DWORD value) {
-    char digits[9];
-    std::snprintf(digits, sizeof digits, "%08x", static_cast<unsigned>(value));
-    return Quoted(name) + "=dword:" + digits;
+    std::string out;
+    AppendDWordLine(out, name, value);
+    return out;
 }
 
 bool ExportRegistryScript(const CSettingsKey& root, std::ostream& out) {
@@ -237,8 +289,7 @@ bool ExportRegistryScript(const CSettingsKey& root, std::ostream& out) {
         WriteStringList(writer, urls, urlPath, {&kUrlEntryTitle, &kUrlEntryUrl});
     }
 
-    out.flush();
-    return static_cast<bool>(out);
+    return writer.Finish();
 }
 
 }  // namespace tessora
