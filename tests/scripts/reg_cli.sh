@@ -130,6 +130,11 @@ printf 'REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\Software\\Vask\\Tessora\\Piped]\r\n"
     "$reg" import - || fail "import - failed"
 expect 0 query Piped A
 
+# The script never replaces the settings file itself.
+cp "$TESSORA_SETTINGS" "$work/store-copy.db"
+expect 1 export "$TESSORA_SETTINGS"
+cmp -s "$TESSORA_SETTINGS" "$work/store-copy.db" || fail "export overwrote the settings file"
+
 # Export to a place that cannot be written.
 expect 1 export "$work/no/such/dir/x.reg"
 

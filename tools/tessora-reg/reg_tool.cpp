@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <optional>
 #include <sstream>
 
@@ -215,6 +216,10 @@ class Tool {
     }
 
     int Export(const std::string& file) {
+        std::error_code ec;
+        if (file != "-" && std::filesystem::equivalent(file, m_storeName, ec)) {
+            return Fail(file + " is the settings file itself: choose another name for the script");
+        }
         if (!Open()) {
             return kRegToolFailed;
         }
