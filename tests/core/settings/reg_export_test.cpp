@@ -46,6 +46,21 @@ TEST(RegExport, PopulatedProfileMatchesGolden) {
     EXPECT_EQ(Export(*store), golden);
 }
 
+// Only a group below another group gets an empty line after its key line.
+TEST(RegExport, InnerGroupKeyLineIsFollowedByAnEmptyLine) {
+    auto store = regtest::NewStore();
+    regtest::FillFixture(*store);
+    const std::string script = Export(*store);
+    const std::string book = "[HKEY_CURRENT_USER\\Software\\Vask\\Tessora\\AddressBook";
+    EXPECT_NE(script.find(book + "\\Address0]\r\n\"Title\""), std::string::npos);
+    EXPECT_NE(script.find(book + "\\Address0\\Address1]\r\n\r\n\"Title\""), std::string::npos);
+    EXPECT_NE(script.find(book + "\\Address0\\Address0]\r\n\"Title\""), std::string::npos);
+    // A group without members is written like an address, with its (empty) Address line.
+    EXPECT_NE(script.find(book + "\\Address1]\r\n\"Title\"=\"\x8b\xf3\"\r\n\"Type\"=\"group\"\r\n"
+                                 "\"Address\"=\"\"\r\n\r\n"),
+              std::string::npos);
+}
+
 TEST(RegExport, ChangesNothingInTheStore) {
     auto store = regtest::NewStore();
     regtest::FillFixture(*store);
