@@ -2,11 +2,33 @@
 
 #include <cstring>
 
+#include "core/app/line_scan.h"
+
 #include "core/mailers/mailer.h"
 #include "core/settings/settings_schema.h"
 #include "core/text/sjis.h"
 
 namespace tessora {
+
+namespace {
+
+// Appends `text` with every line end written as CR LF.
+void AppendWithCrLf(std::string& out, std::string_view text) {
+    const char* p = text.data();
+    const char* const end = p + text.size();
+    LineEndScanner scanner(end);
+    while (p < end) {
+        const char* q = scanner.Next(p);
+        out.append(p, static_cast<std::size_t>(q - p));
+        if (q == end) {
+            break;
+        }
+        out += "\r\n";
+        p = q + ((*q == '\r' && q + 1 < end && q[1] == '\n') ? 2 : 1);
+    }
+}
+
+}  // namespace
 
 std::string_view ReadMessageLine(std::string_view bytes, std::size_t* pos) {
     const std::size_t start = *pos;
@@ -82,22 +104,7 @@ std::string ReadMessageFile(std::string_view bytes, const CMailer& mailer, bool 
 
 std::string ToCrLf(std::string_view text) {
     std::string out;
-    out.reserve(text.size() + text.size() / 32 + 2);
-    const char* p = text.data();
-    const char* const end = p + text.size();
-    while (p < end) {
-        // Copy the run up to the next line-end byte in one piece.
-        const char* q = p;
-        while (q < end && *q != '\r' && *q != '\n') {
-            ++q;
-        }
-        out.append(p, static_cast<std::size_t>(q - p));
-        if (q == end) {
-            break;
-        }
-        out += "\r\n";
-        p = q + ((*q == '\r' && q + 1 < end && q[1] == '\n') ? 2 : 1);
-    }
+    AppendWithCrLf(out, text);
     return out;
 }
 
@@ -125,7 +132,7 @@ std::string ComposeMessageFile(const HeaderFields& fields, const CMailer& mailer
                                std::string_view body, const std::optional<std::string>& signature) {
     std::string out = ComposeHeaderText(fields, mailer);
     out += mailer.GetHeaderSeparator();
-    out += ToCrLf(body);
+    AppendWithCrLf(out, body);
     if (signature) {
         out += "\r\n";
         out += *signature;

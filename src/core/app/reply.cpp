@@ -1,5 +1,6 @@
 #include "core/app/reply.h"
 
+#include "core/app/line_scan.h"
 #include "core/settings/settings_schema.h"
 #include "core/text/sjis.h"
 
@@ -55,20 +56,20 @@ void PrepareReplyHeader(HeaderFields& fields, const CSettingsKey& product) {
 }
 
 std::string QuoteBody(std::string_view text, std::string_view mark) {
+    const char* p = text.data();
+    const char* const end = p + text.size();
+    // First pass counts the lines so that the result is allocated once.
     std::size_t lines = 1;
-    for (char c : text) {
-        lines += (c == '\n' || c == '\r') ? 1 : 0;
+    LineEndScanner counter(end);
+    for (const char* q = p; (q = counter.Next(q)) < end; ++lines) {
+        q += (*q == '\r' && q + 1 < end && q[1] == '\n') ? 2 : 1;
     }
     std::string out;
     out.reserve(text.size() + lines * mark.size());
     out += mark;
-    const char* p = text.data();
-    const char* const end = p + text.size();
+    LineEndScanner scanner(end);
     while (p < end) {
-        const char* q = p;
-        while (q < end && *q != '\r' && *q != '\n') {
-            ++q;
-        }
+        const char* q = scanner.Next(p);
         if (q == end) {
             out.append(p, static_cast<std::size_t>(q - p));
             break;
