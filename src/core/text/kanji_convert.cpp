@@ -1,7 +1,13 @@
 #include "core/text/kanji_convert.h"
 
+#include <algorithm>
 #include <array>
+#include <bit>
 #include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace tessora {
 
@@ -11,9 +17,13 @@ constexpr unsigned char kEsc = 0x1B;
 constexpr char kToTwoByte[] = {'\x1B', '$', 'B'};
 constexpr char kToAscii[] = {'\x1B', '(', 'B'};
 
-// Pieces are converted in blocks of this size so that the output can be written through a raw
-// pointer into room made once per block, without a capacity check per byte.
+// The string forms convert in blocks of this size, so that the room made for the worst case of
+// a block stays small.
 constexpr std::size_t kBlock = 16 * 1024;
+
+// The word-at-a-time scans below find the first marked byte of a word by counting trailing
+// zero bits, which needs the first byte in memory to be the lowest one.
+constexpr bool kWordScan = std::endian::native == std::endian::little;
 
 constexpr std::uint64_t kHighBits = 0x8080808080808080ULL;
 constexpr std::uint64_t kLowBits = 0x0101010101010101ULL;
@@ -28,11 +38,15 @@ void Store8(char* p, std::uint64_t w) {
     std::memcpy(p, &w, sizeof w);
 }
 
-// True when one of the eight bytes of `w` equals `byte` (the classic has-zero-byte test on
-// w ^ byte-pattern; exact, no false positives).
-bool HasByte(std::uint64_t w, unsigned char byte) {
+// The high bit of each byte of `w` that equals `byte`, and possibly of bytes after the first such
+// one (a borrow can run on upwards); the lowest mark is exact.
+std::uint64_t MarkByte(std::uint64_t w, unsigned char byte) {
     const std::uint64_t x = w ^ (kLowBits * byte);
-    return ((x - kLowBits) & ~x & kHighBits) != 0;
+    return (x - kLowBits) & ~x & kHighBits;
+}
+
+std::size_t FirstMarked(std::uint64_t marks) {
+    return static_cast<std::size_t>(std::countr_zero(marks)) / 8;
 }
 
 // The two result bytes of one Shift_JIS character, by the reference arithmetic.
@@ -75,58 +89,40 @@ constexpr std::uint16_t JisPairToSjis(unsigned c1, unsigned c2) {
     return static_cast<std::uint16_t>(first << 8 | second);
 }
 
-// Lookup tables built from the reference arithmetic above. For a lead byte below 0xF0 the JIS
-// first byte is kSjisLead[h] plus kSjisTrailCarry[l]; the JIS second byte is kSjisTrail[l].
-struct Tables {
-    std::array<unsigned char, 256> sjisLead{};
-    std::array<unsigned char, 256> sjisTrail{};
-    std::array<unsigned char, 256> sjisTrailCarry{};
-    std::array<unsigned char, 256> jisFirst{};
-    std::array<unsigned char, 256> jisSecondOdd{};
-    std::array<unsigned char, 256> jisSecondEven{};
-};
+// A code as the two bytes it is written as, packed so that storing the 16-bit value puts the
+// first byte first.
+constexpr std::uint16_t InMemoryOrder(std::uint16_t code) {
+    if constexpr (std::endian::native == std::endian::little) {
+        return static_cast<std::uint16_t>(code >> 8 | (code & 0xFF) << 8);
+    } else {
+        return code;
+    }
+}
 
-constexpr Tables MakeTables() {
-    Tables t;
-    for (unsigned b = 0; b < 256; ++b) {
-        // The lead 0x81 gives 0x21 with a low second byte; the carry says whether a high
-        // second byte moved the result to the next JIS row.
-        const std::uint16_t low = SjisPairToJis(0x81, b);
-        t.sjisTrail[b] = static_cast<unsigned char>(low & 0xFF);
-        t.sjisTrailCarry[b] = static_cast<unsigned char>((low >> 8) - 0x21);
-        if (b < 0xF0) {
-            t.sjisLead[b] = static_cast<unsigned char>(SjisPairToJis(b, 0x40) >> 8);
-        }
-        t.jisFirst[b] = static_cast<unsigned char>(JisPairToSjis(b, 0) >> 8);
-        t.jisSecondOdd[b] = static_cast<unsigned char>(JisPairToSjis(1, b) & 0xFF);
-        t.jisSecondEven[b] = static_cast<unsigned char>(JisPairToSjis(0, b) & 0xFF);
+// Every pair of bytes, indexed by first byte * 256 + second byte, converted once by the
+// reference arithmetic: a character costs one lookup.
+using PairTable = std::array<std::uint16_t, 65536>;
+
+template <std::uint16_t (*Pair)(unsigned, unsigned)>
+constexpr PairTable MakePairTable() {
+    PairTable t{};
+    for (unsigned code = 0; code < 65536; ++code) {
+        t[code] = InMemoryOrder(Pair(code >> 8, code & 0xFF));
     }
     return t;
 }
 
-constexpr Tables kTables = MakeTables();
+constexpr PairTable kSjisToJisPairs = MakePairTable<SjisPairToJis>();
+constexpr PairTable kJisToSjisPairs = MakePairTable<JisPairToSjis>();
 
-// The tables must agree with the arithmetic for every lead byte and every second byte; a few
-// corners are checked here at compile time, the tests check all of them.
 static_assert(SjisPairToJis(0x81, 0x40) == 0x2121);
 static_assert(SjisPairToJis(0xEA, 0xA4) == 0x7426);
 static_assert(JisPairToSjis(0x21, 0x60) == 0x8180);
 static_assert(JisPairToSjis(0x5F, 0x21) == 0xE040);
 
-char* PutSjisChar(char* w, unsigned char h, unsigned char l) {
-    if (h >= 0xF0) {
-        w[0] = static_cast<char>(h);
-        w[1] = static_cast<char>(l);
-    } else {
-        w[0] = static_cast<char>(kTables.sjisLead[h] + kTables.sjisTrailCarry[l]);
-        w[1] = static_cast<char>(kTables.sjisTrail[l]);
-    }
-    return w + 2;
-}
-
-char* PutJisChar(char* w, unsigned char c1, unsigned char c2) {
-    w[0] = static_cast<char>(kTables.jisFirst[c1]);
-    w[1] = static_cast<char>((c1 & 1) != 0 ? kTables.jisSecondOdd[c2] : kTables.jisSecondEven[c2]);
+char* PutPair(char* w, const PairTable& table, unsigned char first, unsigned char second) {
+    const std::uint16_t v = table[static_cast<unsigned>(first) << 8 | second];
+    std::memcpy(w, &v, 2);
     return w + 2;
 }
 
@@ -145,15 +141,221 @@ std::string_view UpToZero(std::string_view piece, bool& ended) {
     return piece;
 }
 
-// Makes room for `extra` bytes at the end of `out` and returns where they start.
-char* Grow(std::string& out, std::size_t extra) {
-    const std::size_t base = out.size();
-    out.resize(base + extra);
-    return out.data() + base;
+#if defined(__SSE2__)
+
+__m128i Load16(const unsigned char* p) {
+    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
 }
 
-void Trim(std::string& out, const char* end) {
-    out.resize(static_cast<std::size_t>(end - out.data()));
+void Store16(char* w, __m128i v) {
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(w), v);
+}
+
+__m128i Set16(int v) {
+    return _mm_set1_epi16(static_cast<short>(v));
+}
+
+// Lanes of 16 bits, each one pair of bytes (first byte low), selected by a mask of whole lanes.
+__m128i Select(__m128i mask, __m128i yes, __m128i no) {
+    return _mm_or_si128(_mm_and_si128(mask, yes), _mm_andnot_si128(mask, no));
+}
+
+// The run-converting loops below take sixteen bytes as eight pairs in lanes of 16 bits (first
+// byte low), convert all eight by the same arithmetic as the tables, store all sixteen result
+// bytes, and then keep only the pairs up to the end of the run: the output has room for the
+// bytes stored past it, and they are overwritten by what follows.
+
+// Shift_JIS pairs while the first byte of each is a lead byte; the second byte may be anything.
+// Returns where the run stopped (at a byte that is not a lead byte) or where fewer than sixteen
+// bytes are left.
+const unsigned char* SjisRunBy8(const unsigned char* p, const unsigned char* end, char*& w) {
+    while (end - p >= 16) {
+        const __m128i v = Load16(p);
+        const __m128i h = _mm_and_si128(v, Set16(0xFF));
+        const __m128i l = _mm_srli_epi16(v, 8);
+        const __m128i belowA0 = _mm_cmplt_epi16(h, Set16(0xA0));
+        const __m128i lead = _mm_or_si128(
+            _mm_and_si128(_mm_cmpgt_epi16(h, Set16(0x80)), belowA0),
+            _mm_and_si128(_mm_cmpgt_epi16(h, Set16(0xDF)), _mm_cmplt_epi16(h, Set16(0xFD))));
+        // h' = h - 0x70 below 0xA0, h - 0xB0 above; l' = l - 1 from 0x80 on (masks are -1).
+        const __m128i hh = _mm_sub_epi16(h, Select(belowA0, Set16(0x70), Set16(0xB0)));
+        const __m128i ll = _mm_add_epi16(l, _mm_cmpgt_epi16(l, Set16(0x7F)));
+        const __m128i upper = _mm_cmpgt_epi16(ll, Set16(0x9D));
+        // first = 2h' - 1, one more in the upper half; second = l' - 0x1F, or l' - 0x7D there;
+        // both in eight bits. The user-defined area (0xF0 and up) stays as it is.
+        const __m128i first = _mm_and_si128(
+            _mm_sub_epi16(_mm_sub_epi16(_mm_add_epi16(hh, hh), Set16(1)), upper), Set16(0xFF));
+        const __m128i second =
+            _mm_and_si128(_mm_sub_epi16(ll, Select(upper, Set16(0x7D), Set16(0x1F))), Set16(0xFF));
+        const __m128i converted = _mm_or_si128(first, _mm_slli_epi16(second, 8));
+        Store16(w, Select(_mm_cmpgt_epi16(h, Set16(0xEF)), v, converted));
+        const auto leads = static_cast<unsigned>(_mm_movemask_epi8(lead));
+        if (leads == 0xFFFF) {
+            p += 16;
+            w += 16;
+            continue;
+        }
+        const auto n = static_cast<std::size_t>(std::countr_zero(~leads & 0xFFFF)) & ~1u;
+        p += n;
+        w += n;
+        return p;
+    }
+    return p;
+}
+
+// JIS pairs in two-byte mode up to the next ESC in the place of a first byte. Returns where it
+// stopped: at that ESC, at a first byte below 0x21 (whose halving the scalar form does), or
+// where fewer than sixteen bytes are left.
+const unsigned char* JisRunBy8(const unsigned char* p, const unsigned char* end, char*& w) {
+    while (end - p >= 16) {
+        const __m128i v = Load16(p);
+        const __m128i c1 = _mm_and_si128(v, Set16(0xFF));
+        const __m128i c2 = _mm_srli_epi16(v, 8);
+        // Odd first byte: c2 + 0x1F, one more when that reaches 0x7F; even: c2 + 0x7E. In eight
+        // bits, like the first byte.
+        const __m128i odd = _mm_cmpeq_epi16(_mm_and_si128(c1, Set16(1)), Set16(1));
+        const __m128i sum = _mm_and_si128(_mm_add_epi16(c2, Set16(0x1F)), Set16(0xFF));
+        const __m128i secondOdd = _mm_sub_epi16(sum, _mm_cmpgt_epi16(sum, Set16(0x7E)));
+        const __m128i second =
+            _mm_and_si128(Select(odd, secondOdd, _mm_add_epi16(c2, Set16(0x7E))), Set16(0xFF));
+        __m128i first =
+            _mm_add_epi16(_mm_srli_epi16(_mm_sub_epi16(c1, Set16(0x21)), 1), Set16(0x81));
+        first =
+            _mm_add_epi16(first, _mm_and_si128(_mm_cmpgt_epi16(first, Set16(0x9F)), Set16(0x40)));
+        first = _mm_and_si128(first, Set16(0xFF));
+        Store16(w, _mm_or_si128(first, _mm_slli_epi16(second, 8)));
+        const auto stops =
+            static_cast<unsigned>(_mm_movemask_epi8(_mm_cmplt_epi16(c1, Set16(0x21))));
+        if (stops == 0) {
+            p += 16;
+            w += 16;
+            continue;
+        }
+        const auto n = static_cast<std::size_t>(std::countr_zero(stops)) & ~1u;
+        p += n;
+        w += n;
+        return p;
+    }
+    return p;
+}
+
+#else
+
+const unsigned char* SjisRunBy8(const unsigned char* p, const unsigned char*, char*&) {
+    return p;
+}
+
+const unsigned char* JisRunBy8(const unsigned char* p, const unsigned char*, char*&) {
+    return p;
+}
+
+#endif
+
+// Copies single-byte characters from `p` up to the next lead byte or `end`; returns where it
+// stopped. Eight bytes are copied at a time while `end` is at least eight bytes away (the output
+// has room for that), and the copy then moves on to the first byte with its high bit set.
+const unsigned char* CopySingleBytes(const unsigned char* p, const unsigned char* end, char*& w) {
+    for (;;) {
+#if defined(__SSE2__)
+        if (end - p >= 16) {
+            const __m128i v = Load16(p);
+            Store16(w, v);
+            const int high = _mm_movemask_epi8(v);
+            const std::size_t n =
+                high == 0 ? 16
+                          : static_cast<std::size_t>(std::countr_zero(static_cast<unsigned>(high)));
+            p += n;
+            w += n;
+            if (high == 0) {
+                continue;
+            }
+        } else
+#endif
+            if (kWordScan && end - p >= 8) {
+            const std::uint64_t word = Load8(p);
+            Store8(w, word);
+            const std::uint64_t high = word & kHighBits;
+            if (high == 0) {
+                p += 8;
+                w += 8;
+                continue;
+            }
+            const std::size_t n = FirstMarked(high);
+            p += n;
+            w += n;
+        } else {
+            while (p < end && *p < 0x80) {
+                *w++ = static_cast<char>(*p++);
+            }
+        }
+        if (p == end || IsSjisLeadByte(*p)) {
+            return p;
+        }
+        *w++ = static_cast<char>(*p++);  // half-width katakana and the other high single bytes
+    }
+}
+
+// Copies bytes from `p` up to the next ESC or `end`, in the same way.
+const unsigned char* CopyUpToEsc(const unsigned char* p, const unsigned char* end, char*& w) {
+#if defined(__SSE2__)
+    const __m128i esc = _mm_set1_epi8(static_cast<char>(kEsc));
+    while (end - p >= 16) {
+        const __m128i v = Load16(p);
+        Store16(w, v);
+        const int marks = _mm_movemask_epi8(_mm_cmpeq_epi8(v, esc));
+        if (marks != 0) {
+            const auto n = static_cast<std::size_t>(std::countr_zero(static_cast<unsigned>(marks)));
+            w += n;
+            return p + n;
+        }
+        p += 16;
+        w += 16;
+    }
+#endif
+    while (kWordScan && end - p >= 8) {
+        const std::uint64_t word = Load8(p);
+        Store8(w, word);
+        const std::uint64_t marks = MarkByte(word, kEsc);
+        if (marks != 0) {
+            const std::size_t n = FirstMarked(marks);
+            w += n;
+            return p + n;
+        }
+        p += 8;
+        w += 8;
+    }
+    while (p < end && *p != kEsc) {
+        *w++ = static_cast<char>(*p++);
+    }
+    return p;
+}
+
+// Appends through the raw form, block by block, growing `out` so that each block has the room
+// its worst case needs. The room is made once and reused by the blocks after it, so the bytes
+// the growth fills in cost about as much as the result itself.
+template <typename Converter>
+void AppendConverted(Converter& converter, std::string_view piece, std::string& out) {
+    std::size_t used = out.size();
+    // Room for the whole piece is never needed beyond this; up to it, the capacity the string
+    // already has is taken in one step.
+    const std::size_t wholeRoom = used + Converter::MaxOutput(piece.size());
+    while (!piece.empty()) {
+        const std::string_view block = piece.substr(0, kBlock);
+        piece.remove_prefix(block.size());
+        const std::size_t need = used + Converter::MaxOutput(block.size());
+        if (out.size() < need) {
+            out.resize(std::max(need, std::min(out.capacity(), wholeRoom)));
+        }
+        used = static_cast<std::size_t>(converter.Convert(block, out.data() + used) - out.data());
+    }
+    out.resize(used);
+}
+
+template <typename Converter>
+void AppendFinish(Converter& converter, std::string& out) {
+    char tail[Converter::kMaxFinish];
+    const char* end = converter.Finish(tail);
+    out.append(tail, static_cast<std::size_t>(end - tail));
 }
 
 }  // namespace
@@ -162,187 +364,175 @@ std::uint16_t SjisCharToJis(std::uint16_t code) {
     return SjisPairToJis(code >> 8, code & 0xFF);
 }
 
-void CSjisToJisConverter::Convert(std::string_view piece, std::string& out) {
+char* CSjisToJisConverter::Convert(std::string_view piece, char* w) {
     if (m_bEnded) {
-        return;
+        return w;
     }
     piece = UpToZero(piece, m_bEnded);
-    while (!piece.empty()) {
-        const std::string_view block = piece.substr(0, kBlock);
-        piece.remove_prefix(block.size());
-
-        auto p = reinterpret_cast<const unsigned char*>(block.data());
-        const auto end = p + block.size();
-        // Worst case: every character of a block opens and closes a run (3 bytes in, 9 out),
-        // plus the escape bytes of a run carried in from the previous block.
-        char* w = Grow(out, 3 * block.size() + 8);
-
-        if (m_bPendingLead) {
-            w = PutSjisChar(w, m_nPendingLead, *p++);
-            m_bPendingLead = false;
-        }
-        while (p < end) {
-            if (!m_bInRun) {
-                // Copy single-byte characters, eight at a time while none has its high bit set.
-                for (;;) {
-                    while (end - p >= 8) {
-                        const std::uint64_t word = Load8(p);
-                        if ((word & kHighBits) != 0) {
-                            break;
-                        }
-                        Store8(w, word);
-                        p += 8;
-                        w += 8;
-                    }
-                    if (p == end || IsSjisLeadByte(*p)) {
-                        break;
-                    }
-                    *w++ = static_cast<char>(*p++);
-                }
-                if (p == end) {
-                    break;
-                }
-                w = Put3(w, kToTwoByte);
-                m_bInRun = true;
-            }
-            while (p < end && IsSjisLeadByte(*p)) {
-                if (end - p == 1) {
-                    m_bPendingLead = true;
-                    m_nPendingLead = *p++;
-                    break;
-                }
-                w = PutSjisChar(w, p[0], p[1]);
-                p += 2;
-            }
-            if (p < end) {
-                w = Put3(w, kToAscii);
-                m_bInRun = false;
-            }
-        }
-        Trim(out, w);
+    auto p = reinterpret_cast<const unsigned char*>(piece.data());
+    const auto end = p + piece.size();
+    if (p == end) {
+        return w;
     }
+    if (m_bPendingLead) {
+        w = PutPair(w, kSjisToJisPairs, m_nPendingLead, *p++);
+        m_bPendingLead = false;
+    }
+    while (p < end) {
+        if (!m_bInRun) {
+            p = CopySingleBytes(p, end, w);
+            if (p == end) {
+                break;
+            }
+            w = Put3(w, kToTwoByte);
+            m_bInRun = true;
+        }
+        p = SjisRunBy8(p, end, w);
+        while (end - p >= 2 && IsSjisLeadByte(*p)) {
+            w = PutPair(w, kSjisToJisPairs, p[0], p[1]);
+            p += 2;
+        }
+        if (p == end) {
+            break;
+        }
+        if (IsSjisLeadByte(*p)) {
+            // The last byte of the piece: its second byte comes with the next one.
+            m_bPendingLead = true;
+            m_nPendingLead = *p++;
+            break;
+        }
+        w = Put3(w, kToAscii);
+        m_bInRun = false;
+    }
+    return w;
+}
+
+char* CSjisToJisConverter::Finish(char* w) {
+    if (m_bPendingLead) {
+        w = PutPair(w, kSjisToJisPairs, m_nPendingLead, 0);
+    }
+    if (m_bInRun) {
+        w = Put3(w, kToAscii);
+    }
+    *this = CSjisToJisConverter();
+    return w;
+}
+
+void CSjisToJisConverter::Convert(std::string_view piece, std::string& out) {
+    AppendConverted(*this, piece, out);
 }
 
 void CSjisToJisConverter::Finish(std::string& out) {
-    if (m_bPendingLead) {
-        char pair[2];
-        PutSjisChar(pair, m_nPendingLead, 0);
-        out.append(pair, 2);
+    AppendFinish(*this, out);
+}
+
+char* CJisToSjisConverter::Convert(std::string_view piece, char* w) {
+    if (m_bEnded) {
+        return w;
     }
-    if (m_bInRun) {
-        out.append(kToAscii, 3);
+    piece = UpToZero(piece, m_bEnded);
+    auto p = reinterpret_cast<const unsigned char*>(piece.data());
+    const auto end = p + piece.size();
+
+    // Finish what the previous piece left open.
+    while (p < end && (m_nEscape != Escape::None || m_bPendingFirst)) {
+        if (m_bPendingFirst) {
+            w = PutPair(w, kJisToSjisPairs, m_nPendingFirst, *p++);
+            m_bPendingFirst = false;
+            continue;
+        }
+        const unsigned char c = *p++;
+        switch (m_nEscape) {
+            case Escape::AfterEsc:
+                m_nEscape = c == '$'   ? Escape::AfterDollar
+                            : c == '(' ? Escape::AfterParen
+                                       : Escape::SkipOne;
+                break;
+            case Escape::AfterDollar:
+                if (c == 'B') {
+                    m_nMode = Mode::TwoByte;
+                }
+                m_nEscape = Escape::None;
+                break;
+            case Escape::AfterParen:
+                if (c == 'B') {
+                    m_nMode = Mode::Ascii;
+                } else if (c == 'J') {
+                    m_nMode = Mode::Roman;
+                }
+                m_nEscape = Escape::None;
+                break;
+            case Escape::SkipOne:
+            case Escape::None:
+                m_nEscape = Escape::None;
+                break;
+        }
     }
-    *this = CSjisToJisConverter();
+
+    while (p < end) {
+        if (*p == kEsc) {
+            if (end - p < 3) {
+                // The sequence goes on in the next piece (or is cut off by the end).
+                m_nEscape = end - p == 1  ? Escape::AfterEsc
+                            : p[1] == '$' ? Escape::AfterDollar
+                            : p[1] == '(' ? Escape::AfterParen
+                                          : Escape::SkipOne;
+                break;
+            }
+            if (p[1] == '$' && p[2] == 'B') {
+                m_nMode = Mode::TwoByte;
+            } else if (p[1] == '(' && p[2] == 'B') {
+                m_nMode = Mode::Ascii;
+            } else if (p[1] == '(' && p[2] == 'J') {
+                m_nMode = Mode::Roman;
+            }
+            p += 3;
+            continue;
+        }
+        if (m_nMode != Mode::TwoByte) {
+            p = CopyUpToEsc(p, end, w);
+            continue;
+        }
+        // Eight pairs at a time, one at a time where a first byte is below 0x21.
+        for (;;) {
+            p = JisRunBy8(p, end, w);
+            if (end - p < 2 || *p == kEsc) {
+                break;
+            }
+            if (*p < 0x21) {
+                w = PutPair(w, kJisToSjisPairs, p[0], p[1]);
+                p += 2;
+                continue;
+            }
+            while (end - p >= 2 && *p != kEsc) {  // fewer than sixteen bytes left
+                w = PutPair(w, kJisToSjisPairs, p[0], p[1]);
+                p += 2;
+            }
+            break;
+        }
+        if (end - p == 1 && *p != kEsc) {
+            // The last byte of the piece: its partner comes with the next one.
+            m_bPendingFirst = true;
+            m_nPendingFirst = *p++;
+        }
+    }
+    return w;
+}
+
+char* CJisToSjisConverter::Finish(char* w) {
+    if (m_bPendingFirst) {
+        w = PutPair(w, kJisToSjisPairs, m_nPendingFirst, 0);
+    }
+    *this = CJisToSjisConverter();
+    return w;
 }
 
 void CJisToSjisConverter::Convert(std::string_view piece, std::string& out) {
-    if (m_bEnded) {
-        return;
-    }
-    piece = UpToZero(piece, m_bEnded);
-    while (!piece.empty()) {
-        const std::string_view block = piece.substr(0, kBlock);
-        piece.remove_prefix(block.size());
-
-        auto p = reinterpret_cast<const unsigned char*>(block.data());
-        const auto end = p + block.size();
-        // Escapes are removed and every other byte gives at most one byte, except a first
-        // byte that waited for this block, which gives two.
-        char* w = Grow(out, block.size() + 2);
-
-        // Finish what the previous block left open.
-        while (p < end && (m_nEscape != Escape::None || m_bPendingFirst)) {
-            if (m_bPendingFirst) {
-                w = PutJisChar(w, m_nPendingFirst, *p++);
-                m_bPendingFirst = false;
-                continue;
-            }
-            const unsigned char c = *p++;
-            switch (m_nEscape) {
-                case Escape::AfterEsc:
-                    m_nEscape = c == '$'   ? Escape::AfterDollar
-                                : c == '(' ? Escape::AfterParen
-                                           : Escape::SkipOne;
-                    break;
-                case Escape::AfterDollar:
-                    if (c == 'B') {
-                        m_nMode = Mode::TwoByte;
-                    }
-                    m_nEscape = Escape::None;
-                    break;
-                case Escape::AfterParen:
-                    if (c == 'B') {
-                        m_nMode = Mode::Ascii;
-                    } else if (c == 'J') {
-                        m_nMode = Mode::Roman;
-                    }
-                    m_nEscape = Escape::None;
-                    break;
-                case Escape::SkipOne:
-                case Escape::None:
-                    m_nEscape = Escape::None;
-                    break;
-            }
-        }
-
-        while (p < end) {
-            if (*p == kEsc) {
-                if (end - p < 3) {
-                    // The sequence goes on in the next piece (or is cut off by the end).
-                    m_nEscape = end - p == 1  ? Escape::AfterEsc
-                                : p[1] == '$' ? Escape::AfterDollar
-                                : p[1] == '(' ? Escape::AfterParen
-                                              : Escape::SkipOne;
-                    p = end;
-                    break;
-                }
-                if (p[1] == '$' && p[2] == 'B') {
-                    m_nMode = Mode::TwoByte;
-                } else if (p[1] == '(' && p[2] == 'B') {
-                    m_nMode = Mode::Ascii;
-                } else if (p[1] == '(' && p[2] == 'J') {
-                    m_nMode = Mode::Roman;
-                }
-                p += 3;
-                continue;
-            }
-            if (m_nMode != Mode::TwoByte) {
-                // Copy up to the next ESC, eight bytes at a time while a word holds none.
-                while (end - p >= 8) {
-                    const std::uint64_t word = Load8(p);
-                    if (HasByte(word, kEsc)) {
-                        break;
-                    }
-                    Store8(w, word);
-                    p += 8;
-                    w += 8;
-                }
-                while (p < end && *p != kEsc) {
-                    *w++ = static_cast<char>(*p++);
-                }
-                continue;
-            }
-            while (p < end && *p != kEsc) {
-                if (end - p == 1) {
-                    m_bPendingFirst = true;
-                    m_nPendingFirst = *p++;
-                    break;
-                }
-                w = PutJisChar(w, p[0], p[1]);
-                p += 2;
-            }
-        }
-        Trim(out, w);
-    }
+    AppendConverted(*this, piece, out);
 }
 
 void CJisToSjisConverter::Finish(std::string& out) {
-    if (m_bPendingFirst) {
-        char pair[2];
-        PutJisChar(pair, m_nPendingFirst, 0);
-        out.append(pair, 2);
-    }
-    *this = CJisToSjisConverter();
+    AppendFinish(*this, out);
 }
 
 std::string SjisToJis(std::string_view sjis) {
@@ -356,7 +546,7 @@ std::string SjisToJis(std::string_view sjis) {
 
 std::string JisToSjis(std::string_view jis) {
     std::string out;
-    out.reserve(jis.size() + 2);
+    out.reserve(jis.size() + 16);
     CJisToSjisConverter converter;
     converter.Convert(jis, out);
     converter.Finish(out);

@@ -7,6 +7,7 @@
 /// so a zero inside a view is treated the same way). Nothing past the end of the view is read.
 /// Both conversions are pure: no state between calls, no settings, no platform calls.
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -45,11 +46,20 @@ std::string JisToSjis(std::string_view jis);
 /// and later pieces are ignored. After Finish the converter starts a new text.
 class CSjisToJisConverter {
   public:
+    /// The room Convert needs for a piece of `size` bytes; kMaxFinish is the room Finish needs.
+    static constexpr std::size_t MaxOutput(std::size_t size) { return 3 * size + 16; }
+    static constexpr std::size_t kMaxFinish = 5;
+
     /// Converts `piece`, appending to `out` (never clears it).
     void Convert(std::string_view piece, std::string& out);
+    /// Converts `piece` into the room at `out`, which must hold MaxOutput(piece.size()) bytes
+    /// (bytes past the result may be overwritten); returns the end of the result.
+    char* Convert(std::string_view piece, char* out);
     /// Ends the text: converts a lead byte still waiting for its second byte (with a zero one) and
     /// closes an open two-byte run. Appends to `out`.
     void Finish(std::string& out);
+    /// Finish into the room at `out` (kMaxFinish bytes); returns the end of what it wrote.
+    char* Finish(char* out);
 
   private:
     bool m_bInRun = false;        // ESC $ B written, ESC ( B not yet
@@ -62,11 +72,20 @@ class CSjisToJisConverter {
 /// escape sequence or a two-byte character may straddle two pieces.
 class CJisToSjisConverter {
   public:
+    /// The room Convert needs for a piece of `size` bytes; kMaxFinish is the room Finish needs.
+    static constexpr std::size_t MaxOutput(std::size_t size) { return size + 16; }
+    static constexpr std::size_t kMaxFinish = 2;
+
     /// Converts `piece`, appending to `out` (never clears it).
     void Convert(std::string_view piece, std::string& out);
+    /// Converts `piece` into the room at `out`, which must hold MaxOutput(piece.size()) bytes
+    /// (bytes past the result may be overwritten); returns the end of the result.
+    char* Convert(std::string_view piece, char* out);
     /// Ends the text: a first byte of a two-byte character still waiting is paired with a zero,
     /// an unfinished escape sequence is dropped. Appends to `out`.
     void Finish(std::string& out);
+    /// Finish into the room at `out` (kMaxFinish bytes); returns the end of what it wrote.
+    char* Finish(char* out);
 
   private:
     enum class Mode { Ascii, Roman, TwoByte };

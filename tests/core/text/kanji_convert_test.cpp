@@ -187,6 +187,39 @@ TEST(SjisToJis, EveryLeadAndSecondByteMatchesTheCharacterFormula) {
     }
 }
 
+TEST(KanjiConvert, EveryPairInOneLongRunMatchesThePlainAlgorithm) {
+    // Long runs go through the converters' wide paths; every lead byte with every second byte,
+    // and in two-byte mode every first byte but ESC with every second byte, in one text each.
+    std::string sjis;
+    for (int h = 0x81; h <= 0xFC; ++h) {
+        if (IsSjisLeadByte(static_cast<unsigned char>(h))) {
+            for (int l = 1; l <= 0xFF; ++l) {
+                sjis += TwoBytes(static_cast<std::uint16_t>(h << 8 | l));
+            }
+        }
+    }
+    EXPECT_EQ(SjisToJis(sjis), ReferenceSjisToJis(sjis));
+    std::string jis = kEscTwoByte;
+    for (int c1 = 1; c1 <= 0xFF; ++c1) {
+        for (int c2 = 1; c2 <= 0xFF && c1 != 0x1B; ++c2) {
+            jis += TwoBytes(static_cast<std::uint16_t>(c1 << 8 | c2));
+        }
+    }
+    EXPECT_EQ(JisToSjis(jis), ReferenceJisToSjis(jis));
+    // Runs of every length from 1 to 40 characters between single bytes, at every alignment.
+    for (std::size_t offset = 0; offset < 16; ++offset) {
+        std::string text(offset, 'a');
+        std::string run;
+        for (int length = 1; length <= 40; ++length) {
+            text += "\x88\x9F\x82\xA0\xF0\x40\x95\x5C" + std::string(1, static_cast<char>(0xB1));
+            run += "\x24\x22";
+            text += kEscTwoByte + run + "\r\n" + kEscAscii + "x";
+        }
+        ASSERT_EQ(SjisToJis(text), ReferenceSjisToJis(text)) << offset;
+        ASSERT_EQ(JisToSjis(text), ReferenceJisToSjis(text)) << offset;
+    }
+}
+
 TEST(JisToSjis, ConvertsEscapesAndPairs) {
     const struct {
         const char* name;

@@ -1,0 +1,8 @@
+// JIS on standard input to Shift_JIS on standard output (a benchmark tool).
+
+#include "core/text/kanji_convert.h"
+#include "kanji_stream.h"
+
+int main() {
+    return tessora::bench::RunFilter<tessora::CJisToSjisConverter>("jis2sjis");
+}
