@@ -1,0 +1,371 @@
+#include "platform/posix/sdbus_window_system.h"
+
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <systemd/sd-bus.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/window_bus.h"
+
+namespace tessora {
+namespace {
+
+using SteadyClock = std::chrono::steady_clock;
+
+constexpr std::uint64_t kUsecPerMs = 1000;
+
+/// Frees an sd_bus_error when it goes out of scope.
+struct BusError {
+    sd_bus_error m_error = SD_BUS_ERROR_NULL;
+    ~BusError() { sd_bus_error_free(&m_error); }
+    bool Is(const char* name) const { return sd_bus_error_has_name(&m_error, name) != 0; }
+};
+
+struct MessageRef {
+    sd_bus_message* m_p = nullptr;
+    ~MessageRef() { sd_bus_message_unref(m_p); }
+};
+
+bool IsConnectionError(int r) {
+    return r == -ECONNRESET || r == -ENOTCONN || r == -EPIPE || r == -ESHUTDOWN;
+}
+
+std::uint64_t RemainingUsec(SteadyClock::time_point deadline) {
+    const auto left =
+        std::chrono::duration_cast<std::chrono::microseconds>(deadline - SteadyClock::now());
+    // sd-bus takes 0 for its own default of 25 s: never hand it 0.
+    return left.count() > 0 ? static_cast<std::uint64_t>(left.count()) : 1;
+}
+
+/// The names under the class prefix, in name order. Empty on any failure.
+std::vector<std::string> ListWindows(sd_bus* bus, const std::string& prefix,
+                                     SteadyClock::time_point deadline, int* result) {
+    std::vector<std::string> names;
+    MessageRef call;
+    MessageRef reply;
+    BusError error;
+    int r = sd_bus_message_new_method_call(bus, &call.m_p, "org.freedesktop.DBus",
+                                           "/org/freedesktop/DBus", "org.freedesktop.DBus",
+                                           "ListNames");
+    if (r >= 0) {
+        r = sd_bus_call(bus, call.m_p, RemainingUsec(deadline), &error.m_error, &reply.m_p);
+    }
+    char** strv = nullptr;
+    if (r >= 0) {
+        r = sd_bus_message_read_strv(reply.m_p, &strv);
+    }
+    *result = r;
+    if (r < 0 || strv == nullptr) {
+        return names;
+    }
+    for (char** it = strv; *it != nullptr; ++it) {
+        if (std::strncmp(*it, prefix.c_str(), prefix.size()) == 0) {
+            names.emplace_back(*it);
+        }
+        std::free(*it);
+    }
+    std::free(strv);
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+/// A registered window: its own connection, served by its own thread until destroyed.
+class CBusWindowRegistration : public IWindowRegistration {
+  public:
+    CBusWindowRegistration(bool acceptsFiles, std::function<void(int)> onCommand)
+        : m_bAcceptsFiles(acceptsFiles), m_onCommand(std::move(onCommand)) {}
+
+    CBusWindowRegistration(const CBusWindowRegistration&) = delete;
+    CBusWindowRegistration& operator=(const CBusWindowRegistration&) = delete;
+
+    ~CBusWindowRegistration() override {
+        if (m_thread.joinable()) {
+            m_bStop = true;
+            Wake();
+            m_thread.join();
+        }
+        sd_bus_slot_unref(m_pSlot);
+        if (m_pBus != nullptr) {
+            sd_bus_flush_close_unref(m_pBus);
+        }
+        if (m_wakeFd >= 0) {
+            ::close(m_wakeFd);
+        }
+    }
+
+    /// Connects, exports the object, takes the name and starts serving. FALSE on any failure.
+    bool Open(std::string_view windowClass) {
+        m_wakeFd = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+        if (m_wakeFd < 0 || sd_bus_open_user(&m_pBus) < 0) {
+            return false;
+        }
+        const char* unique = nullptr;
+        if (sd_bus_get_unique_name(m_pBus, &unique) < 0) {
+            return false;
+        }
+        const std::string name = WindowBusName(windowClass, unique);
+        if (name.empty()) {
+            return false;
+        }
+        if (sd_bus_add_object_vtable(m_pBus, &m_pSlot, kWindowObjectPath, kWindowInterface, kVtable,
+                                     this) < 0) {
+            return false;
+        }
+        if (sd_bus_request_name(m_pBus, name.c_str(), 0) < 0) {
+            return false;
+        }
+        try {
+            m_thread = std::thread([this] { Serve(); });
+        } catch (const std::system_error&) {
+            return false;
+        }
+        return true;
+    }
+
+    void SetAcceptsFiles(bool accepts) override {
+        if (m_bAcceptsFiles.exchange(accepts) != accepts) {
+            m_bEmitChange = true;
+            Wake();
+        }
+    }
+
+  private:
+    void Wake() {
+        const std::uint64_t one = 1;
+        ssize_t ignored = ::write(m_wakeFd, &one, sizeof one);
+        (void)ignored;
+    }
+
+    void Serve() {
+        while (!m_bStop) {
+            int r = sd_bus_process(m_pBus, nullptr);
+            if (r < 0) {
+                break;
+            }
+            if (r > 0) {
+                continue;
+            }
+            if (m_bEmitChange.exchange(false)) {
+                sd_bus_emit_properties_changed(m_pBus, kWindowObjectPath, kWindowInterface,
+                                               "AcceptsFiles", nullptr);
+                sd_bus_flush(m_pBus);
+            }
+            pollfd fds[2] = {};
+            fds[0].fd = sd_bus_get_fd(m_pBus);
+            r = sd_bus_get_events(m_pBus);
+            fds[0].events = static_cast<short>(r > 0 ? r : POLLIN);
+            fds[1].fd = m_wakeFd;
+            fds[1].events = POLLIN;
+            std::uint64_t until = 0;
+            int timeoutMs = -1;
+            if (sd_bus_get_timeout(m_pBus, &until) >= 0 && until != UINT64_MAX) {
+                timespec ts{};
+                ::clock_gettime(CLOCK_MONOTONIC, &ts);
+                const std::uint64_t now = static_cast<std::uint64_t>(ts.tv_sec) * 1000000 +
+                                          static_cast<std::uint64_t>(ts.tv_nsec) / 1000;
+                timeoutMs = until > now ? static_cast<int>((until - now + 999) / 1000) : 0;
+            }
+            if (::poll(fds, 2, timeoutMs) < 0 && errno != EINTR) {
+                break;
+            }
+            if (fds[1].revents & POLLIN) {
+                std::uint64_t count = 0;
+                ssize_t ignored = ::read(m_wakeFd, &count, sizeof count);
+                (void)ignored;
+            }
+        }
+    }
+
+    /// Commands are taken from peers of our own user only.
+    static bool SenderIsUs(sd_bus_message* m) {
+        sd_bus_creds* creds = nullptr;
+        if (sd_bus_query_sender_creds(m, SD_BUS_CREDS_EUID | SD_BUS_CREDS_UID, &creds) < 0) {
+            return false;
+        }
+        uid_t uid = 0;
+        bool known = sd_bus_creds_get_euid(creds, &uid) >= 0;
+        if (!known) {
+            known = sd_bus_creds_get_uid(creds, &uid) >= 0;
+        }
+        sd_bus_creds_unref(creds);
+        return known && uid == ::geteuid();
+    }
+
+    static int HandleCommand(sd_bus_message* m, void* userdata, sd_bus_error* error) {
+        auto* self = static_cast<CBusWindowRegistration*>(userdata);
+        if (!SenderIsUs(m)) {
+            return sd_bus_error_set(error, SD_BUS_ERROR_ACCESS_DENIED,
+                                    "commands are taken from this user's programs only");
+        }
+        std::int32_t command = 0;
+        const int r = sd_bus_message_read(m, "i", &command);
+        if (r < 0) {
+            return r;
+        }
+        if (self->m_onCommand) {
+            self->m_onCommand(command);
+        }
+        return sd_bus_reply_method_return(m, "");
+    }
+
+    static int GetAcceptsFiles(sd_bus*, const char*, const char*, const char*,
+                               sd_bus_message* reply, void* userdata, sd_bus_error*) {
+        auto* self = static_cast<CBusWindowRegistration*>(userdata);
+        const int value = self->m_bAcceptsFiles ? 1 : 0;
+        return sd_bus_message_append(reply, "b", value);
+    }
+
+    static const sd_bus_vtable kVtable[];
+
+    std::atomic<bool> m_bAcceptsFiles;
+    std::atomic<bool> m_bEmitChange{false};
+    std::atomic<bool> m_bStop{false};
+    std::function<void(int)> m_onCommand;
+    sd_bus* m_pBus = nullptr;
+    sd_bus_slot* m_pSlot = nullptr;
+    int m_wakeFd = -1;
+    std::thread m_thread;
+};
+
+const sd_bus_vtable CBusWindowRegistration::kVtable[] = {
+    SD_BUS_VTABLE_START(0),
+    SD_BUS_METHOD("Command", "i", "", CBusWindowRegistration::HandleCommand,
+                  SD_BUS_VTABLE_UNPRIVILEGED),
+    SD_BUS_PROPERTY("AcceptsFiles", "b", CBusWindowRegistration::GetAcceptsFiles, 0,
+                    SD_BUS_VTABLE_PROPERTY_EMITS_CHANGE),
+    SD_BUS_VTABLE_END,
+};
+
+}  // namespace
+
+CSdBusWindowSystem::~CSdBusWindowSystem() {
+    DropBus();
+}
+
+sd_bus* CSdBusWindowSystem::Bus() {
+    if (m_pBus == nullptr) {
+        sd_bus* bus = nullptr;
+        if (sd_bus_open_user(&bus) < 0) {
+            return nullptr;
+        }
+        m_pBus = bus;
+    }
+    return m_pBus;
+}
+
+void CSdBusWindowSystem::DropBus() {
+    if (m_pBus != nullptr) {
+        sd_bus_flush_close_unref(m_pBus);
+        m_pBus = nullptr;
+    }
+}
+
+bool CSdBusWindowSystem::FindWindow(std::string_view windowClass, WindowInfo* info) {
+    const std::string prefix = WindowClassBusPrefix(windowClass);
+    if (prefix.empty()) {
+        return false;
+    }
+    std::lock_guard<std::mutex> lock(m_mutex);
+    sd_bus* bus = Bus();
+    if (bus == nullptr) {
+        return false;
+    }
+    const auto deadline = SteadyClock::now() + std::chrono::milliseconds(kWindowLookupTimeoutMs);
+    int r = 0;
+    for (const std::string& name : ListWindows(bus, prefix, deadline, &r)) {
+        if (SteadyClock::now() >= deadline) {
+            break;
+        }
+        MessageRef call;
+        MessageRef reply;
+        BusError error;
+        r = sd_bus_message_new_method_call(bus, &call.m_p, name.c_str(), kWindowObjectPath,
+                                           "org.freedesktop.DBus.Properties", "Get");
+        if (r >= 0) {
+            r = sd_bus_message_append(call.m_p, "ss", kWindowInterface, "AcceptsFiles");
+        }
+        if (r >= 0) {
+            r = sd_bus_call(bus, call.m_p, RemainingUsec(deadline), &error.m_error, &reply.m_p);
+        }
+        int accepts = 0;
+        if (r >= 0) {
+            r = sd_bus_message_read(reply.m_p, "v", "b", &accepts);
+        }
+        if (r >= 0) {
+            if (info != nullptr) {
+                info->acceptsFiles = accepts != 0;
+            }
+            return true;
+        }
+        if (IsConnectionError(r)) {
+            break;
+        }
+    }
+    if (IsConnectionError(r)) {
+        DropBus();
+    }
+    return false;
+}
+
+bool CSdBusWindowSystem::SendCommand(std::string_view windowClass, int command, int timeoutMs) {
+    const std::string prefix = WindowClassBusPrefix(windowClass);
+    if (prefix.empty()) {
+        return false;
+    }
+    std::lock_guard<std::mutex> lock(m_mutex);
+    sd_bus* bus = Bus();
+    if (bus == nullptr) {
+        return false;
+    }
+    const auto deadline =
+        SteadyClock::now() + std::chrono::milliseconds(timeoutMs > 0 ? timeoutMs : 1);
+    int r = 0;
+    for (const std::string& name : ListWindows(bus, prefix, deadline, &r)) {
+        MessageRef call;
+        MessageRef reply;
+        BusError error;
+        r = sd_bus_message_new_method_call(bus, &call.m_p, name.c_str(), kWindowObjectPath,
+                                           kWindowInterface, "Command");
+        if (r >= 0) {
+            r = sd_bus_message_append(call.m_p, "i", static_cast<std::int32_t>(command));
+        }
+        if (r >= 0) {
+            r = sd_bus_call(bus, call.m_p, RemainingUsec(deadline), &error.m_error, &reply.m_p);
+        }
+        if (r >= 0) {
+            return true;
+        }
+        const bool vanished = error.Is(SD_BUS_ERROR_SERVICE_UNKNOWN) ||
+                              error.Is(SD_BUS_ERROR_NAME_HAS_NO_OWNER) ||
+                              error.Is(SD_BUS_ERROR_UNKNOWN_OBJECT);
+        if (!vanished || SteadyClock::now() >= deadline) {
+            break;
+        }
+    }
+    if (IsConnectionError(r)) {
+        DropBus();
+    }
+    return false;
+}
+
+std::unique_ptr<IWindowRegistration> CSdBusWindowSystem::RegisterWindow(
+    std::string_view windowClass, bool acceptsFiles, std::function<void(int)> onCommand) {
+    auto registration =
+        std::make_unique<CBusWindowRegistration>(acceptsFiles, std::move(onCommand));
+    if (!registration->Open(windowClass)) {
+        return nullptr;
+    }
+    return registration;
+}
+
+}  // namespace tessora

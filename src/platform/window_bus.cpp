@@ -1,0 +1,61 @@
+#include "platform/window_bus.h"
+
+namespace tessora {
+namespace {
+
+constexpr std::size_t kMaxBusName = 255;
+
+bool IsAsciiDigit(unsigned char c) {
+    return c >= '0' && c <= '9';
+}
+
+std::string EscapeElement(std::string_view text) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string element;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        auto c = static_cast<unsigned char>(text[i]);
+        if (c >= 'A' && c <= 'Z') {
+            c = static_cast<unsigned char>(c - 'A' + 'a');
+        }
+        const bool keep = (c >= 'a' && c <= 'z') || (IsAsciiDigit(c) && i > 0);
+        if (keep) {
+            element += static_cast<char>(c);
+        } else {
+            element += '_';
+            element += kHex[c >> 4];
+            element += kHex[c & 0x0F];
+        }
+    }
+    return element;
+}
+
+}  // namespace
+
+std::string WindowClassBusPrefix(std::string_view windowClass) {
+    if (windowClass.empty()) {
+        return {};
+    }
+    std::string prefix = kWindowBusPrefix + EscapeElement(windowClass) + ".";
+    // Room must remain for the window's own element.
+    if (prefix.size() + 2 > kMaxBusName) {
+        return {};
+    }
+    return prefix;
+}
+
+std::string WindowBusName(std::string_view windowClass, std::string_view uniqueName) {
+    std::string name = WindowClassBusPrefix(windowClass);
+    if (name.empty()) {
+        return {};
+    }
+    name += 'w';
+    for (char c : uniqueName) {
+        if (c == ':') {
+            continue;
+        }
+        name += (c == '.') ? '_' : c;
+    }
+    return name.size() <= kMaxBusName ? name : std::string();
+}
+
+}  // namespace tessora

@@ -1,0 +1,50 @@
+#pragma once
+/// Top-level windows on the D-Bus session bus: the platform's IWindowSystem, and the one
+/// mapping from a window class to bus names.
+///
+/// Mapping. A window of class C is a well-known name
+///     "org.tessora.Window." + Element(C) + ".w" + the owner's unique connection id
+/// (the unique name ":1.42" gives "w1_42"), so several windows of one class (two editors) live
+/// side by side and are found by listing the names under the class prefix
+/// "org.tessora.Window." + Element(C) + ".". Element(C) is C with ASCII letters in lower case
+/// (window classes ignore letter case), letters and digits kept, and every other byte - and a
+/// leading digit - written as "_" and two upper-case hex digits: "ALMail32Class" gives
+/// "almail32class", "Dravena" "dravena", "My Class-1" "my_20class_2D1". An empty class, or one
+/// whose name would pass the bus's 255 characters, has no mapping: it is never found and cannot
+/// be registered.
+///
+/// Each such name owns the object kWindowObjectPath with the interface kWindowInterface:
+///   method   Command(i n) -> ()   the window handles command n, then the call returns
+///   property AcceptsFiles b       the window accepts dropped files (emits PropertiesChanged)
+/// Command calls from a peer running as another user are refused.
+///
+/// Without a session bus (none running, DBUS_SESSION_BUS_ADDRESS naming nothing) no window
+/// exists and none can be registered; that is found out at once. Every call on the bus has a
+/// bound: a window that does not answer a lookup within kWindowLookupTimeoutMs is passed over.
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "core/system/window_system.h"
+
+namespace tessora {
+
+inline constexpr const char* kWindowBusPrefix = "org.tessora.Window.";
+inline constexpr const char* kWindowObjectPath = "/org/tessora/Window";
+inline constexpr const char* kWindowInterface = "org.tessora.Window";
+
+/// Bound on a lookup (listing the names and asking each window for AcceptsFiles), in total.
+inline constexpr int kWindowLookupTimeoutMs = 2000;
+
+/// The name prefix of a class, ending in "."; empty when the class has no mapping.
+std::string WindowClassBusPrefix(std::string_view windowClass);
+
+/// The well-known name of one window of the class owned by the connection `uniqueName`
+/// (":1.42"); empty when the class has no mapping or the result would be too long.
+std::string WindowBusName(std::string_view windowClass, std::string_view uniqueName);
+
+/// The window system of this platform (the session bus).
+std::unique_ptr<IWindowSystem> CreateWindowSystem();
+
+}  // namespace tessora
