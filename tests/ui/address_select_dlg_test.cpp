@@ -112,6 +112,7 @@ class AddressSelectDlgTest : public QObject {
         QLabel* label = dlg.findChild<QLabel*>(QString::number(CAddressSelectDlg::IDC_SELECTED));
         QVERIFY(!add->isEnabled());
         QVERIFY(!Button(dlg, CAddressSelectDlg::IDC_REMOVE)->isEnabled());
+        QVERIFY(label->text().isEmpty());
 
         QTreeWidgetItem* root = dlg.Tree()->topLevelItem(0);
         QTreeWidgetItem* group = root->child(1);

@@ -129,6 +129,7 @@ bool CAddressSelectDlg::OnInitDialog() {
         return m_bHasBook;
     }
     m_bInitDone = true;
+    m_pSelected->setText(m_strSelected);
     m_bHasBook = m_fill && m_fill(*m_pTree);
     if (!m_bHasBook) {
         return false;
