@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -32,6 +33,12 @@ constexpr const char* kCreateSchema =
     "INSERT INTO keys VALUES(1, CAST('SOFTWARE' AS BLOB), 2, CAST('Software' AS BLOB), x'');";
 
 constexpr SettingsNodeId kTopId = 1;
+
+// WAL with synchronous FULL: a commit is durable when it returns, and a killed process leaves
+// the last commit. The page cache holds a large address book being replaced (old and new rows)
+// without spilling to the file in the middle of the transaction.
+constexpr const char* kConnectionSetup =
+    "PRAGMA journal_mode = WAL; PRAGMA synchronous = FULL; PRAGMA cache_size = -16384";
 
 void PutU32(std::string& out, std::uint32_t v) {
     const char bytes[4] = {static_cast<char>(v), static_cast<char>(v >> 8),
@@ -85,6 +92,31 @@ bool DecodeValues(std::string_view in, ValueMap* values) {
         values->insert_or_assign(std::move(folded), std::move(value));
     }
     return true;
+}
+
+// Looks a value up in an undecoded record without decoding the rest. 1 found, 0 not there,
+// -1 the record is damaged.
+int FindRawValue(std::string_view in, std::string_view name, SettingsValue* value) {
+    std::size_t at = 0;
+    while (at < in.size()) {
+        std::uint32_t nameLength = 0, type = 0, dataLength = 0;
+        if (!GetU32(in, at, &nameLength) || in.size() - at < nameLength) {
+            return -1;
+        }
+        const std::string_view stored = in.substr(at, nameLength);
+        at += nameLength;
+        if (!GetU32(in, at, &type) || !GetU32(in, at, &dataLength) || in.size() - at < dataLength) {
+            return -1;
+        }
+        if (SettingsNamesEqual(stored, name)) {
+            value->name = std::string(stored);
+            value->type = type;
+            value->data = std::string(in.substr(at, dataLength));
+            return 1;
+        }
+        at += dataLength;
+    }
+    return 0;
 }
 
 std::string ColumnBytes(sqlite3_stmt* stmt, int column) {
@@ -161,6 +193,7 @@ class CSqliteSettingsStore::Session : public ISettingsSession {
         m_nextId = sqlite3_column_int64(counter.get(), 0);
         m_nFirstNewId = m_nextId;
         Node& top = m_nodes[kTopId];
+        top.id = kTopId;
         top.parent = 0;
         top.rawLoaded = true;  // the top key holds no values of its own that we read
         top.rawValues.clear();
@@ -200,6 +233,7 @@ class CSqliteSettingsStore::Session : public ISettingsSession {
         // The row is written when the unit of work ends, together with its values.
         const SettingsNodeId id = m_nextId++;
         Node& child = m_nodes[id];
+        child.id = id;
         child.parent = parent;
         child.fold = folded;
         child.name = std::string(name);
@@ -209,7 +243,7 @@ class CSqliteSettingsStore::Session : public ISettingsSession {
         child.isNew = true;
         node = &m_nodes[parent];  // the insertion may have moved it
         node->children.emplace(std::move(folded), id);
-        node->order.clear();
+        node->orderValid = false;
         m_newNodes.push_back(id);
         return id;
     }
@@ -224,21 +258,25 @@ class CSqliteSettingsStore::Session : public ISettingsSession {
         if (node == nullptr || index >= node->children.size()) {
             return false;
         }
-        SettingsNodeId id = 0;
-        if (index == 0) {
-            id = node->children.begin()->second;  // the recursive delete asks for 0 only
-        } else {
-            if (node->order.size() != node->children.size()) {
-                node->order.clear();
-                node->order.reserve(node->children.size());
-                for (const auto& [folded, childId] : node->children) {
-                    node->order.push_back(childId);
-                }
+        if (!node->orderValid) {
+            node->order.clear();
+            node->order.reserve(node->children.size());
+            for (const auto& [folded, childId] : node->children) {
+                node->order.push_back(childId);
             }
-            id = node->order[index];
+            node->orderStart = 0;
+            node->orderValid = true;
         }
-        *name = m_nodes[id].name;
+        *name = m_nodes[node->order[node->orderStart + index]].name;
         return true;
+    }
+
+    SettingsNodeId ChildAt(SettingsNodeId parent, std::size_t index, std::string* name) override {
+        if (!ChildNameAt(parent, index, name)) {
+            return 0;
+        }
+        const Node& node = m_nodes[parent];
+        return node.order[node.orderStart + index];
     }
 
     bool DeleteChild(SettingsNodeId parent, std::string_view name) override {
@@ -255,27 +293,61 @@ class CSqliteSettingsStore::Session : public ISettingsSession {
         if (child == nullptr || !child->children.empty()) {
             return false;
         }
-        if (!child->isNew) {
-            Statement& del = m_delete;
-            if (!del.Prepare(m_db, "DELETE FROM keys WHERE parent = ?1 AND fold = ?2")) {
-                return Fail(Sql("cannot prepare a delete"));
-            }
-            del.Bind(1, parent);
-            del.Bind(2, child->fold);
-            const int rc = del.Step();
-            del.Reset();
-            if (rc != SQLITE_DONE) {
-                return Fail(Sql("cannot delete a key"));
-            }
+        if (!child->isNew && DeleteRow(parent, child->fold) != SQLITE_DONE) {
+            return Fail(Sql("cannot delete a key"));
         }
         m_nodes.erase(id);
         node = &m_nodes[parent];
         node->children.erase(node->children.find(FoldSettingsName(name)));
-        node->order.clear();
+        ChildErased(*node, id);
+        return true;
+    }
+
+    bool DeleteTree(SettingsNodeId parent, std::string_view name) override {
+        Node* node = Children(parent);
+        if (node == nullptr) {
+            return false;
+        }
+        auto it = node->children.find(FoldSettingsName(name));
+        if (it == node->children.end()) {
+            return true;
+        }
+        const SettingsNodeId id = it->second;
+        if (!m_nodes[id].isNew) {
+            // Every row below the key, level by level through the (parent, name) order, then
+            // the key's own row: two statements however large the tree.
+            Statement& below = m_deleteBelow;
+            if (!below.Prepare(m_db,
+                               "WITH RECURSIVE sub(id) AS (VALUES(?1) UNION ALL "
+                               "SELECT k.id FROM keys k JOIN sub ON k.parent = sub.id) "
+                               "DELETE FROM keys WHERE parent IN sub")) {
+                return Fail(Sql("cannot prepare a delete"));
+            }
+            below.Bind(1, id);
+            int rc = below.Step();
+            below.Reset();
+            if (rc == SQLITE_DONE) {
+                rc = DeleteRow(parent, m_nodes[id].fold);
+            }
+            if (rc != SQLITE_DONE) {
+                return Fail(Sql("cannot delete a key"));
+            }
+        }
+        ForgetSubtree(id);
+        node = &m_nodes[parent];
+        node->children.erase(node->children.find(FoldSettingsName(name)));
+        ChildErased(*node, id);
         return true;
     }
 
     bool GetValue(SettingsNodeId key, std::string_view name, SettingsValue* value) override {
+        // Reads of a key that is not being changed look into its record as read.
+        if (Node* node = Find(key); node != nullptr && !node->valuesParsed) {
+            const int found = FindRawValue(node->rawValues, name, value);
+            if (found >= 0) {
+                return found == 1;
+            }
+        }
         ValueMap* values = Values(key, false);
         if (values == nullptr) {
             return false;
@@ -347,14 +419,18 @@ class CSqliteSettingsStore::Session : public ISettingsSession {
 
   private:
     struct Node {
+        SettingsNodeId id = 0;
         SettingsNodeId parent = 0;
         std::string fold;
         std::string name;
-        // Children by folded name, read from the file on first need; `order` is the same list
-        // by index, built for walks and cleared whenever the children change.
+        // Children by folded name, read from the file on first need. `order` is the same list
+        // by index from `orderStart` on, for walks: it stays valid when the first child goes
+        // (as in a recursive delete) and is rebuilt after any other change.
         bool childrenLoaded = false;
         std::map<std::string, SettingsNodeId> children;
         std::vector<SettingsNodeId> order;
+        std::size_t orderStart = 0;
+        bool orderValid = false;
         // The values' record as read, decoded on first use.
         bool rawLoaded = false;
         std::string rawValues;
@@ -380,6 +456,39 @@ class CSqliteSettingsStore::Session : public ISettingsSession {
         }
     }
 
+    static void ChildErased(Node& node, SettingsNodeId id) {
+        if (node.orderValid && node.orderStart < node.order.size() &&
+            node.order[node.orderStart] == id) {
+            ++node.orderStart;
+        } else {
+            node.orderValid = false;
+        }
+    }
+
+    // Drops a key and every cached key below it from the cache.
+    void ForgetSubtree(SettingsNodeId id) {
+        auto it = m_nodes.find(id);
+        if (it == m_nodes.end()) {
+            return;
+        }
+        for (const auto& [folded, child] : it->second.children) {
+            ForgetSubtree(child);
+        }
+        m_nodes.erase(id);
+    }
+
+    int DeleteRow(SettingsNodeId parent, const std::string& fold) {
+        Statement& del = m_delete;
+        if (!del.Prepare(m_db, "DELETE FROM keys WHERE parent = ?1 AND fold = ?2")) {
+            return SQLITE_ERROR;
+        }
+        del.Bind(1, parent);
+        del.Bind(2, fold);
+        const int rc = del.Step();
+        del.Reset();
+        return rc;
+    }
+
     Node* Find(SettingsNodeId id) {
         if (!m_bActive || id == 0) {
             return nullptr;
@@ -401,18 +510,21 @@ class CSqliteSettingsStore::Session : public ISettingsSession {
             return nullptr;
         }
         select.Bind(1, id);
-        std::vector<std::pair<std::string, Node>> loaded;
-        std::vector<SettingsNodeId> ids;
+        // Rows come in enumeration order: the walk order is known without sorting.
+        std::vector<SettingsNodeId> order;
+        std::vector<std::pair<std::string, SettingsNodeId>> children;
         int rc = SQLITE_ROW;
         while ((rc = select.Step()) == SQLITE_ROW) {
-            Node child;
+            const SettingsNodeId childId = sqlite3_column_int64(select.get(), 1);
+            Node& child = m_nodes[childId];
+            child.id = childId;
             child.parent = id;
             child.fold = ColumnBytes(select.get(), 0);
             child.name = ColumnBytes(select.get(), 2);
             child.rawValues = ColumnBytes(select.get(), 3);
             child.rawLoaded = true;
-            ids.push_back(sqlite3_column_int64(select.get(), 1));
-            loaded.emplace_back(child.fold, std::move(child));
+            order.push_back(childId);
+            children.emplace_back(child.fold, childId);
         }
         select.Reset();
         if (rc != SQLITE_DONE) {
@@ -420,11 +532,12 @@ class CSqliteSettingsStore::Session : public ISettingsSession {
             return nullptr;
         }
         node = &m_nodes[id];
-        for (std::size_t i = 0; i < loaded.size(); ++i) {
-            node->children.emplace_hint(node->children.end(), loaded[i].first, ids[i]);
-            m_nodes.try_emplace(ids[i], std::move(loaded[i].second));
+        for (auto& [folded, childId] : children) {
+            node->children.emplace_hint(node->children.end(), std::move(folded), childId);
         }
-        node = &m_nodes[id];
+        node->order = std::move(order);
+        node->orderStart = 0;
+        node->orderValid = true;
         node->childrenLoaded = true;
         return node;
     }
@@ -458,12 +571,21 @@ class CSqliteSettingsStore::Session : public ISettingsSession {
         if (!insert.Prepare(m_db, "INSERT INTO keys VALUES(?1, ?2, ?3, ?4, ?5)")) {
             return Fail(Sql("cannot prepare an insert"));
         }
+        // In the table's own order, so that the rows are appended rather than scattered.
+        std::vector<const Node*> fresh;
+        fresh.reserve(m_newNodes.size());
         for (const SettingsNodeId id : m_newNodes) {
             auto it = m_nodes.find(id);
-            if (it == m_nodes.end()) {
-                continue;  // created and deleted again
+            if (it != m_nodes.end()) {  // else created and deleted again
+                fresh.push_back(&it->second);
             }
-            const Node& node = it->second;
+        }
+        std::sort(fresh.begin(), fresh.end(), [](const Node* a, const Node* b) {
+            return a->parent != b->parent ? a->parent < b->parent : a->fold < b->fold;
+        });
+        for (const Node* pnode : fresh) {
+            const Node& node = *pnode;
+            const SettingsNodeId id = node.id;
             const std::string values = EncodeValues(node.values);
             insert.Bind(1, node.parent);
             insert.Bind(2, node.fold);
@@ -521,6 +643,7 @@ class CSqliteSettingsStore::Session : public ISettingsSession {
     SettingsNodeId m_nFirstNewId = 0;
     Statement m_selectChildren;
     Statement m_delete;
+    Statement m_deleteBelow;
     Statement m_insert;
     Statement m_update;
 };
@@ -608,7 +731,7 @@ bool CSqliteSettingsStore::Open() {
                  (result != "ok" ? result : std::string("its top key is missing")));
         return false;
     }
-    if (sqlite3_exec(m_db, "PRAGMA journal_mode = WAL; PRAGMA synchronous = FULL", nullptr, nullptr,
+    if (sqlite3_exec(m_db, kConnectionSetup, nullptr, nullptr,
                      nullptr) != SQLITE_OK) {
         SetError(std::string("cannot set up the file: ") + sqlite3_errmsg(m_db));
         return false;
@@ -617,7 +740,7 @@ bool CSqliteSettingsStore::Open() {
 }
 
 bool CSqliteSettingsStore::Initialize() {
-    if (sqlite3_exec(m_db, "PRAGMA journal_mode = WAL; PRAGMA synchronous = FULL", nullptr, nullptr,
+    if (sqlite3_exec(m_db, kConnectionSetup, nullptr, nullptr,
                      nullptr) != SQLITE_OK ||
         sqlite3_exec(m_db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) {
         SetError(std::string("cannot create the settings file: ") + sqlite3_errmsg(m_db));

@@ -75,6 +75,16 @@ class CMemorySettingsStore::Session : public ISettingsSession {
         return true;
     }
 
+    SettingsNodeId ChildAt(SettingsNodeId parent, std::size_t index, std::string* name) override {
+        Node* node = Find(parent);
+        if (node == nullptr || index >= node->children.size()) {
+            return 0;
+        }
+        const SettingsNodeId id = node->children[index].second;
+        *name = m_tree.nodes[id].name;
+        return id;
+    }
+
     bool DeleteChild(SettingsNodeId parent, std::string_view name) override {
         Node* node = Find(parent);
         if (node == nullptr) {
@@ -85,6 +95,20 @@ class CMemorySettingsStore::Session : public ISettingsSession {
             return false;
         }
         m_tree.nodes.erase(it->second);
+        node->children.erase(it);
+        return true;
+    }
+
+    bool DeleteTree(SettingsNodeId parent, std::string_view name) override {
+        Node* node = Find(parent);
+        if (node == nullptr) {
+            return false;
+        }
+        auto it = FindChild(node->children, FoldSettingsName(name));
+        if (it == node->children.end()) {
+            return true;
+        }
+        EraseSubtree(it->second);
         node->children.erase(it);
         return true;
     }
@@ -153,6 +177,17 @@ class CMemorySettingsStore::Session : public ISettingsSession {
     bool IsActive() const { return m_bActive; }
 
   private:
+    void EraseSubtree(SettingsNodeId id) {
+        auto it = m_tree.nodes.find(id);
+        if (it == m_tree.nodes.end()) {
+            return;
+        }
+        for (const auto& [folded, child] : it->second.children) {
+            EraseSubtree(child);
+        }
+        m_tree.nodes.erase(id);
+    }
+
     Node* Find(SettingsNodeId id) {
         if (!m_bActive || id == 0) {
             return nullptr;

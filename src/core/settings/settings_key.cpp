@@ -149,21 +149,19 @@ bool CSettingsKey::GetString(std::string_view name, char* buffer, DWORD bufferSi
 }
 
 bool CSettingsKey::GetString(std::string_view name, std::string& out, std::string_view def) const {
-    // A buffer that grows to the size the store reports, so any length comes back whole.
-    std::vector<char> buffer(std::max<std::size_t>(1024, def.size()) + 1, '\0');
-    std::copy(def.begin(), def.end(), buffer.begin());
-    DWORD type = REG_SZ;
-    DWORD size = static_cast<DWORD>(buffer.size() - 1);
-    long result = QueryValue(name, &type, buffer.data(), &size);
-    if (result == ERROR_MORE_DATA) {
-        buffer.assign(static_cast<std::size_t>(size) + 1, '\0');
-        result = QueryValue(name, &type, buffer.data(), &size);
+    // Equivalent to reading into a buffer that grows to the size the store reports: a stored
+    // text of any length comes back whole, and a failed read leaves the default.
+    SettingsValue value;
+    if (!IsOpen() || !m_session->GetValue(m_hKey, name, &value)) {
+        out.assign(def.substr(0, def.find('\0')));
+        return false;
     }
-    if (result == ERROR_SUCCESS) {
-        buffer[size] = '\0';
+    const std::size_t end = value.data.find('\0');
+    if (end != std::string::npos) {
+        value.data.resize(end);
     }
-    out.assign(buffer.data());  // ends at the stored length or at the first zero byte
-    return result == ERROR_SUCCESS;
+    out = std::move(value.data);
+    return true;
 }
 
 bool CSettingsKey::SetValue(std::string_view name, DWORD type, const void* data, DWORD size) {
@@ -202,22 +200,23 @@ CSettingsKey CSettingsKey::OpenSubKey(std::string_view name, bool create) const 
         // The registry answers an empty subkey name with the key itself.
         return CSettingsKey(m_session, m_hKey, std::string(), false);
     }
-    std::vector<std::string_view> levels;
-    if (!SplitKeyPath(name, &levels)) {
-        return CSettingsKey();
-    }
     SettingsNodeId key = m_hKey;
-    for (const std::string_view level : levels) {
-        SettingsNodeId next = m_session->OpenChild(key, level);
-        if (next == 0 && create) {
-            next = m_session->CreateChild(key, level);
-        }
-        if (next == 0) {
+    std::size_t from = 0;
+    while (key != 0) {
+        const std::size_t at = SjisFind(name, '\\', from);
+        const std::string_view level =
+            name.substr(from, at == std::string_view::npos ? std::string_view::npos : at - from);
+        if (level.empty() || level.size() > kMaxKeyNameLength) {
             return CSettingsKey();
         }
-        key = next;
+        // Creating opens a level that exists, so one call does either.
+        key = create ? m_session->CreateChild(key, level) : m_session->OpenChild(key, level);
+        if (at == std::string_view::npos) {
+            break;
+        }
+        from = at + 1;
     }
-    return CSettingsKey(m_session, key, std::string(name), false);
+    return key != 0 ? CSettingsKey(m_session, key, std::string(name), false) : CSettingsKey();
 }
 
 DWORD CSettingsKey::GetSubKeyCount() const {
@@ -226,38 +225,28 @@ DWORD CSettingsKey::GetSubKeyCount() const {
 
 CSettingsKey CSettingsKey::OpenSubKeyAt(DWORD index) const {
     std::string name;
-    if (!IsOpen() || !m_session->ChildNameAt(m_hKey, index, &name)) {
-        return CSettingsKey();
-    }
-    return OpenSubKey(name, false);
+    const SettingsNodeId key = IsOpen() ? m_session->ChildAt(m_hKey, index, &name) : 0;
+    return key != 0 ? CSettingsKey(m_session, key, std::move(name), false) : CSettingsKey();
 }
 
 bool CSettingsKey::DeleteSubKey(std::string_view name) {
     if (!IsOpen()) {
         return false;
     }
-    CSettingsKey sub = OpenSubKey(name, false);
-    if (!sub.IsOpen()) {
-        return true;
-    }
-    if (sub.m_hKey == m_hKey) {
-        return false;  // an empty name: a key cannot delete itself
-    }
-    // Always the first child: the list shrinks as children go.
-    for (DWORD n = sub.GetSubKeyCount(); n > 0; --n) {
-        std::string child;
-        if (!m_session->ChildNameAt(sub.m_hKey, 0, &child) || !sub.DeleteSubKey(child)) {
-            break;
-        }
-    }
-    // The key itself is removed below its own parent, which for a path is not this key.
     std::vector<std::string_view> levels;
-    SplitKeyPath(name, &levels);
+    if (name.empty() || !SplitKeyPath(name, &levels)) {
+        // An empty name would be the key itself; a malformed path names no key.
+        return name.empty() ? false : true;
+    }
+    // The key is removed below its own parent, which for a path is not this key.
     const CSettingsKey parent =
         levels.size() > 1
             ? OpenSubKey(name.substr(0, name.size() - levels.back().size() - 1), false)
             : *this;
-    return parent.IsOpen() && m_session->DeleteChild(parent.m_hKey, levels.back());
+    if (!parent.IsOpen()) {
+        return true;  // a missing parent: the key is not there either
+    }
+    return m_session->DeleteTree(parent.m_hKey, levels.back());
 }
 
 CSettingsKey CSettingsKey::RecreateSubKey(std::string_view name) {

@@ -27,6 +27,62 @@ std::string FoldSettingsName(std::string_view name) {
     return folded;
 }
 
+bool ISettingsSession::DeleteTree(SettingsNodeId parent, std::string_view name) {
+    if (parent == 0) {
+        return false;
+    }
+    const SettingsNodeId key = OpenChild(parent, name);
+    if (key == 0) {
+        return true;
+    }
+    // Always the first child: the list shrinks as children go.
+    for (std::size_t n = ChildCount(key); n > 0; --n) {
+        std::string child;
+        if (!ChildNameAt(key, 0, &child) || !DeleteTree(key, child)) {
+            break;
+        }
+    }
+    return DeleteChild(parent, name);
+}
+
+SettingsNodeId ISettingsSession::ChildAt(SettingsNodeId parent, std::size_t index,
+                                         std::string* name) {
+    return ChildNameAt(parent, index, name) ? OpenChild(parent, *name) : 0;
+}
+
+bool SettingsNamesEqual(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) {
+        return false;
+    }
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        unsigned char x = static_cast<unsigned char>(a[i]);
+        unsigned char y = static_cast<unsigned char>(b[i]);
+        if (IsSjisLeadByte(x)) {
+            // A double-byte character matches only itself, byte for byte.
+            if (x != y) {
+                return false;
+            }
+            if (i + 1 < a.size()) {
+                if (a[i + 1] != b[i + 1]) {
+                    return false;
+                }
+                ++i;
+            }
+            continue;
+        }
+        if (x >= 'a' && x <= 'z') {
+            x = static_cast<unsigned char>(x - 'a' + 'A');
+        }
+        if (y >= 'a' && y <= 'z') {
+            y = static_cast<unsigned char>(y - 'a' + 'A');
+        }
+        if (x != y) {
+            return false;
+        }
+    }
+    return true;
+}
+
 void SetDefaultSettingsStore(std::shared_ptr<ISettingsStore> store) {
     DefaultStore() = std::move(store);
 }

@@ -68,9 +68,18 @@ class ISettingsSession {
     /// Name of the direct subkey at `index` in enumeration order; false past the end.
     /// Must not cost O(n) per call when walking 0..n-1.
     virtual bool ChildNameAt(SettingsNodeId parent, std::size_t index, std::string* name) = 0;
+    /// The subkey at `index` with its name in `*name`; 0 past the end. The default asks
+    /// ChildNameAt, then OpenChild; stores override it to do both in one step.
+    virtual SettingsNodeId ChildAt(SettingsNodeId parent, std::size_t index, std::string* name);
     /// Removes the direct subkey `name` with its values; false when it does not exist or
     /// still has subkeys.
     virtual bool DeleteChild(SettingsNodeId parent, std::string_view name) = 0;
+
+    /// Removes the direct subkey `name` of `parent` with everything below it. True when it is
+    /// gone afterwards, also when it never existed; false when `parent` is not a key or a part
+    /// could not be removed. The default removes the children one by one; stores override it
+    /// with a faster way of doing the same.
+    virtual bool DeleteTree(SettingsNodeId parent, std::string_view name);
 
     /// Reads a value; false when the key or the value does not exist.
     virtual bool GetValue(SettingsNodeId key, std::string_view name, SettingsValue* value) = 0;
@@ -112,6 +121,8 @@ class ISettingsStore {
 /// range of the ASCII letters is never folded (two different kana stay two different names).
 /// Comparing the results bytewise (unsigned) gives the enumeration order.
 std::string FoldSettingsName(std::string_view name);
+/// TRUE when the two names are the same name (FoldSettingsName of both is equal).
+bool SettingsNamesEqual(std::string_view a, std::string_view b);
 
 /// The store that CSettingsRootKey uses when none is given. The program's main function sets
 /// it once at start (SQLite file); tests set an in-memory one. Without one, root keys have no

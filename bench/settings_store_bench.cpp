@@ -1,0 +1,224 @@
+// Writing and walking an own address book of 10,000 entries through CSettingsKey on the SQLite
+// store, the way the address book editor saves it and the address sources read it, against the
+// floor of plain SQLite doing the same rows in one transaction on a file with the same journal
+// settings. The ratios are printed at the end.
+
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+#include <stdlib.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/settings/memory_settings_store.h"
+#include "core/settings/settings_key.h"
+#include "core/settings/settings_schema.h"
+#include "platform/sqlite_settings_store.h"
+
+namespace tessora {
+namespace {
+
+constexpr int kEntries = 10000;
+
+std::string Folder() {
+    static const std::string folder = [] {
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "tessora-bench-XXXXXX").string();
+        return std::string(::mkdtemp(pattern.data()) != nullptr ? pattern : "/tmp");
+    }();
+    return folder;
+}
+
+std::string Title(int i) {
+    return "\x83\x5E\x83\x43\x83\x67\x83\x8B " + std::to_string(i);
+}
+std::string Address(int i) {
+    return "user" + std::to_string(i) + "@example.co.jp";
+}
+
+void WriteBook(ISettingsStore& store) {
+    CSettingsRootKey root(store, kMakerName, kProductName);
+    CSettingsKey book = root.RecreateSubKey(kAddressBookKey.name);
+    for (int i = 0; i < kEntries; ++i) {
+        CSettingsKey entry = book.CreateSubKey(EntryKeyName(kAddressBookKey, i));
+        entry.SetString(kAddressEntryTitle.name, Title(i));
+        entry.SetString(kAddressEntryType.name, kAddressEntryTypeAddress);
+        entry.SetString(kAddressEntryAddress.name, Address(i));
+    }
+}
+
+void BM_StoreWriteBook(benchmark::State& state) {
+    CSqliteSettingsStore store(Folder() + "/store-write.db");
+    for (auto _ : state) {
+        WriteBook(store);  // from the second round on, this replaces the previous book
+    }
+}
+
+// The same write into a store without a previous book (the first save of a book).
+void BM_StoreWriteNewBook(benchmark::State& state) {
+    CSqliteSettingsStore store(Folder() + "/store-write-new.db");
+    for (auto _ : state) {
+        state.PauseTiming();
+        {
+            CSettingsRootKey root(store, kMakerName, kProductName);
+            root.DeleteSubKey(kAddressBookKey.name);
+        }
+        state.ResumeTiming();
+        WriteBook(store);
+    }
+}
+
+void WalkBook(benchmark::State& state, ISettingsStore& store) {
+    for (auto _ : state) {
+        CSettingsRootKey root(store, kMakerName, kProductName);
+        const CSettingsKey book = root.OpenSubKey(kAddressBookKey.name, false);
+        const DWORD count = book.GetSubKeyCount();
+        std::size_t bytes = 0;
+        std::string title, type, address;
+        for (DWORD i = 0; i < count; ++i) {
+            const CSettingsKey entry = book.OpenSubKeyAt(i);
+            entry.GetString(kAddressEntryTitle.name, title, "");
+            entry.GetString(kAddressEntryType.name, type, "");
+            entry.GetString(kAddressEntryAddress.name, address, "");
+            bytes += title.size() + type.size() + address.size();
+        }
+        if (count != kEntries) {
+            state.SkipWithError("the book was not walked whole");
+        }
+        benchmark::DoNotOptimize(bytes);
+    }
+}
+
+void BM_StoreWalkBook(benchmark::State& state) {
+    CSqliteSettingsStore store(Folder() + "/store-walk.db");
+    WriteBook(store);
+    WalkBook(state, store);
+}
+
+// The key layer alone, on the in-memory store: what the file store adds is the difference.
+void BM_MemoryWriteBook(benchmark::State& state) {
+    CMemorySettingsStore store;
+    for (auto _ : state) {
+        WriteBook(store);
+    }
+}
+
+void BM_MemoryWalkBook(benchmark::State& state) {
+    CMemorySettingsStore store;
+    WriteBook(store);
+    WalkBook(state, store);
+}
+
+sqlite3* OpenPlain(const std::string& path) {
+    sqlite3* db = nullptr;
+    sqlite3_open(path.c_str(), &db);
+    sqlite3_exec(db,
+                 "PRAGMA journal_mode = WAL; PRAGMA synchronous = FULL;"
+                 "CREATE TABLE IF NOT EXISTS book(name TEXT, title BLOB, type BLOB, address BLOB)",
+                 nullptr, nullptr, nullptr);
+    return db;
+}
+
+void PlainWrite(sqlite3* db) {
+    sqlite3_exec(db, "BEGIN IMMEDIATE; DELETE FROM book", nullptr, nullptr, nullptr);
+    sqlite3_stmt* insert = nullptr;
+    sqlite3_prepare_v2(db, "INSERT INTO book VALUES(?1, ?2, ?3, ?4)", -1, &insert, nullptr);
+    for (int i = 0; i < kEntries; ++i) {
+        const std::string name = EntryKeyName(kAddressBookKey, i), title = Title(i),
+                          address = Address(i);
+        sqlite3_bind_text(insert, 1, name.data(), static_cast<int>(name.size()), SQLITE_STATIC);
+        sqlite3_bind_blob(insert, 2, title.data(), static_cast<int>(title.size()), SQLITE_STATIC);
+        sqlite3_bind_blob(insert, 3, "address", 7, SQLITE_STATIC);
+        sqlite3_bind_blob(insert, 4, address.data(), static_cast<int>(address.size()),
+                          SQLITE_STATIC);
+        sqlite3_step(insert);
+        sqlite3_reset(insert);
+    }
+    sqlite3_finalize(insert);
+    sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+}
+
+void BM_PlainWriteBook(benchmark::State& state) {
+    sqlite3* db = OpenPlain(Folder() + "/plain-write.db");
+    for (auto _ : state) {
+        PlainWrite(db);
+    }
+    sqlite3_close(db);
+}
+
+void BM_PlainWalkBook(benchmark::State& state) {
+    sqlite3* db = OpenPlain(Folder() + "/plain-walk.db");
+    PlainWrite(db);
+    for (auto _ : state) {
+        sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+        sqlite3_stmt* select = nullptr;
+        sqlite3_prepare_v2(db, "SELECT name, title, type, address FROM book", -1, &select, nullptr);
+        std::size_t bytes = 0;
+        std::string title, type, address;
+        while (sqlite3_step(select) == SQLITE_ROW) {
+            title.assign(static_cast<const char*>(sqlite3_column_blob(select, 1)),
+                         sqlite3_column_bytes(select, 1));
+            type.assign(static_cast<const char*>(sqlite3_column_blob(select, 2)),
+                        sqlite3_column_bytes(select, 2));
+            address.assign(static_cast<const char*>(sqlite3_column_blob(select, 3)),
+                           sqlite3_column_bytes(select, 3));
+            bytes += title.size() + type.size() + address.size();
+        }
+        sqlite3_finalize(select);
+        sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+        benchmark::DoNotOptimize(bytes);
+    }
+    sqlite3_close(db);
+}
+
+BENCHMARK(BM_StoreWriteBook)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StoreWriteNewBook)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlainWriteBook)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StoreWalkBook)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MemoryWriteBook)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MemoryWalkBook)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlainWalkBook)->Unit(benchmark::kMillisecond);
+
+// Keeps the mean real time of every run so that the ratios can be printed at the end.
+class RatioReporter : public benchmark::ConsoleReporter {
+  public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const Run& run : runs) {
+            if (run.run_type == Run::RT_Iteration && !run.error_occurred) {
+                m_times[run.run_name.function_name] = run.GetAdjustedRealTime();
+            }
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+    void PrintRatio(const char* what, const char* ours, const char* floor) const {
+        const auto a = m_times.find(ours), b = m_times.find(floor);
+        if (a != m_times.end() && b != m_times.end() && b->second > 0) {
+            std::printf("%s: %.2f x the plain SQLite floor (target: at most 3)\n", what,
+                        a->second / b->second);
+        }
+    }
+
+  private:
+    std::map<std::string, double> m_times;
+};
+
+}  // namespace
+}  // namespace tessora
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    tessora::RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    reporter.PrintRatio("write 10,000 entries", "BM_StoreWriteBook", "BM_PlainWriteBook");
+    reporter.PrintRatio("write 10,000 entries, no previous book", "BM_StoreWriteNewBook",
+                        "BM_PlainWriteBook");
+    reporter.PrintRatio("walk 10,000 entries", "BM_StoreWalkBook", "BM_PlainWalkBook");
+    std::error_code ec;
+    std::filesystem::remove_all(tessora::Folder(), ec);
+    benchmark::Shutdown();
+    return 0;
+}
