@@ -114,10 +114,12 @@ BENCHMARK(BM_OwnBookIntoTree)->Arg(0)->Arg(1)->ArgName("sqlite")->Unit(benchmark
 
 void BM_OwnBookIntoMenu(benchmark::State& state) {
     ISettingsStore& store = Store(static_cast<int>(state.range(0)));
+    // The menu's owner keeps its address array and empties it before each fill.
+    std::vector<std::string> addresses;
     for (auto _ : state) {
         CSettingsRootKey product(store, "Vask", "Tessora");
         tessora::AddressMenu menu;
-        std::vector<std::string> addresses;
+        addresses.clear();
         unsigned int nextId = tessora::kAddressMenuFirstId;
         benchmark::DoNotOptimize(
             tessora::FillAddressMenuFromOwnBook(product, menu, addresses, nextId));

@@ -73,9 +73,12 @@ BENCHMARK(BM_AddressFileIntoTree)->Unit(benchmark::kMicrosecond);
 
 void BM_AddressFileIntoMenu(benchmark::State& state) {
     const std::string& path = AddressFile();
+    // The menu's owner keeps its address array and empties it before each fill, as the
+    // context menus do; the menu itself is new every time.
+    std::vector<std::string> addresses;
     for (auto _ : state) {
         tessora::AddressMenu menu;
-        std::vector<std::string> addresses;
+        addresses.clear();
         unsigned int nextId = tessora::kAddressMenuFirstId;
         benchmark::DoNotOptimize(
             tessora::ReadAlMailAddressFileIntoMenu(menu, addresses, nextId, path));

@@ -1,11 +1,22 @@
 #include "core/mailers/address_menu.h"
 
+#include <cstddef>
 #include <utility>
 
 namespace tessora {
+namespace {
+
+// Room for this many items on a menu's first item: address groups are mostly a few dozen
+// entries, and growing from one item at a time costs more than the spare room.
+constexpr std::size_t kFirstCapacity = 16;
+
+}  // namespace
 
 void AddressMenu::AppendCommand(std::string_view title, unsigned int id) {
-    m_items.push_back(AddressMenuItem{AddressMenuItemKind::Command, std::string(title), id, {}});
+    if (m_items.empty()) {
+        m_items.reserve(kFirstCapacity);
+    }
+    m_items.push_back(AddressMenuItem{AddressMenuItemKind::Command, id, std::string(title), {}});
 }
 
 void AddressMenu::AppendSeparator() {
@@ -13,7 +24,7 @@ void AddressMenu::AppendSeparator() {
 }
 
 AddressMenu& AddressMenu::AppendPopup(std::string_view title) {
-    m_items.push_back(AddressMenuItem{AddressMenuItemKind::Popup, std::string(title), 0,
+    m_items.push_back(AddressMenuItem{AddressMenuItemKind::Popup, 0, std::string(title),
                                       std::make_unique<AddressMenu>()});
     return *m_items.back().submenu;
 }

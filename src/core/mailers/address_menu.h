@@ -22,8 +22,8 @@ enum class AddressMenuItemKind { Command, Separator, Popup };
 /// One menu item. `id` is set for commands only (0 otherwise); `submenu` for popups only.
 struct AddressMenuItem {
     AddressMenuItemKind kind = AddressMenuItemKind::Command;
-    std::string title;
     unsigned int id = 0;
+    std::string title;
     std::unique_ptr<AddressMenu> submenu;
 };
 
