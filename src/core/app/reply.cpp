@@ -1,6 +1,8 @@
 #include "core/app/reply.h"
 
 #include "core/app/line_scan.h"
+#include "core/app/mail_mode.h"
+#include "core/app/message_file.h"
 #include "core/settings/settings_schema.h"
 #include "core/text/sjis.h"
 
@@ -85,6 +87,21 @@ std::string QuoteBody(std::string_view text, std::string_view mark) {
 std::string PrepareReplyBody(std::string_view wholeFile, std::string_view body,
                              const ReplySettings& settings) {
     return QuoteBody(settings.m_nQuoteHeader != 0 ? wholeFile : body, settings.m_strQuoteMark);
+}
+
+OpenedMessage OpenMessage(std::string_view fileBytes, const CMailer& mailer,
+                          const CSettingsKey& product, int* mailMode, HeaderFields& fields) {
+    OpenedMessage opened;
+    fields.ClearHeaderFields();
+    opened.m_strBody = ReadMessageFile(fileBytes, mailer, false, fields);
+    if (*mailMode == MAIL_MODE_REPLY) {
+        const ReplySettings settings = ReadReplySettings(product);
+        PrepareReplyHeader(fields, settings);
+        opened.m_bBodyOnly = settings.m_nQuoteHeader != 0;
+        opened.m_strBody = PrepareReplyBody(fileBytes, opened.m_strBody, settings);
+    }
+    *mailMode = MAIL_MODE_NONE;
+    return opened;
 }
 
 }  // namespace tessora

@@ -11,6 +11,8 @@
 
 namespace tessora {
 
+class CMailer;
+
 /// The values of the "Reply" key, with their defaults.
 struct ReplySettings {
     DWORD m_nReplyFrom = 0;      ///< nonzero: reply to From even when there is a Reply-To
@@ -50,5 +52,20 @@ std::string QuoteBody(std::string_view text, std::string_view mark);
 /// of `wholeFile` (the file read as body only: header lines and separator line included).
 std::string PrepareReplyBody(std::string_view wholeFile, std::string_view body,
                              const ReplySettings& settings);
+
+/// What opening a message file yields for the view.
+struct OpenedMessage {
+    std::string m_strBody;     ///< the body text for the view (quoted in a reply)
+    bool m_bBodyOnly = false;  ///< the whole file was taken as body (a header-quoting reply)
+};
+
+/// The whole open of a message file's bytes: ClearHeaderFields, ReadMessageFile, then by
+/// `*mailMode`: MAIL_MODE_REPLY rewrites the fields (PrepareReplyHeader with the "Reply" key of
+/// `product`, created when missing) and quotes the body, or with QuoteHeader the whole file;
+/// MAIL_MODE_FORWARD and every other mode prepare nothing. `*mailMode` is MAIL_MODE_NONE
+/// afterwards, so a reply is prepared at most once. The signature selection of `fields` is
+/// only changed by a signature header line.
+OpenedMessage OpenMessage(std::string_view fileBytes, const CMailer& mailer,
+                          const CSettingsKey& product, int* mailMode, HeaderFields& fields);
 
 }  // namespace tessora

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "../mailers/mailer_fakes.h"
+#include "core/app/mail_mode.h"
 #include "core/app/message_file.h"
 #include "core/mailers/mailer_factory.h"
 #include "core/settings/memory_settings_store.h"
@@ -154,6 +155,48 @@ TEST(QuoteBodyTest, QuoteHeaderQuotesTheWholeReceivedFile) {
               ">From: s@x\r\n>Subject: Hi\r\n>\r\n>body line\r\n>");
     EXPECT_EQ(untouched.m_strTo, "s@x") << "the reply's header fields stay";
     EXPECT_EQ(untouched.m_strSubject, "Re:Hi");
+}
+
+TEST(OpenMessageTest, OnlyTheReplyModePreparesAndEveryModeEndsAtNone) {
+    CMemorySettingsStore store;
+    CSettingsRootKey root(store, kMakerName, kProductName);
+    testing::FakeServices fakes;
+    auto normal = CreateMailer(100, fakes.Bundle());
+    const std::string file =
+        "From: s@x\r\nTo: me@x\r\nSubject: Hi\r\nX-ALMail-Status: r\r\n\r\na\r\nb";
+    struct Case {
+        int mode;
+        std::string to, subject, body;
+        std::size_t otherLines;
+    };
+    const Case cases[] = {
+        {MAIL_MODE_NONE, "me@x", "Hi", "a\r\nb", 1},
+        {MAIL_MODE_FORWARD, "me@x", "Hi", "a\r\nb", 1},
+        {MAIL_MODE_REPLY, "s@x", "Re:Hi", ">a\r\n>b", 0},
+    };
+    for (const Case& c : cases) {
+        HeaderFields fields;
+        fields.SetCc("left over from before");
+        int mode = c.mode;
+        const OpenedMessage opened = OpenMessage(file, *normal, root, &mode, fields);
+        EXPECT_EQ(mode, MAIL_MODE_NONE);
+        EXPECT_EQ(fields.m_strTo, c.to) << c.mode;
+        EXPECT_EQ(fields.m_strSubject, c.subject) << c.mode;
+        EXPECT_EQ(fields.m_strCc, "") << "fields are cleared before reading";
+        EXPECT_EQ(fields.m_otherLines.size(), c.otherLines) << c.mode;
+        EXPECT_EQ(opened.m_strBody, c.body) << c.mode;
+        EXPECT_FALSE(opened.m_bBodyOnly);
+    }
+    EXPECT_TRUE(root.OpenSubKey("Reply", false).IsOpen()) << "a reply creates the Reply key";
+
+    root.CreateSubKey("Reply").SetDWord("QuoteHeader", 1);
+    HeaderFields fields;
+    int mode = MAIL_MODE_REPLY;
+    const OpenedMessage opened = OpenMessage(file, *normal, root, &mode, fields);
+    EXPECT_TRUE(opened.m_bBodyOnly);
+    EXPECT_EQ(opened.m_strBody,
+              ">From: s@x\r\n>To: me@x\r\n>Subject: Hi\r\n>X-ALMail-Status: r\r\n>\r\n>a\r\n>b");
+    EXPECT_EQ(fields.m_strTo, "s@x");
 }
 
 }  // namespace
