@@ -100,20 +100,21 @@ constexpr std::uint16_t InMemoryOrder(std::uint16_t code) {
 }
 
 // Every pair of bytes, indexed by first byte * 256 + second byte, converted once by the
-// reference arithmetic: a character costs one lookup.
+// reference arithmetic: a character costs one lookup. The tables are filled on first use (too
+// large to be built by every compiler at compile time) and then only read.
 using PairTable = std::array<std::uint16_t, 65536>;
 
 template <std::uint16_t (*Pair)(unsigned, unsigned)>
-constexpr PairTable MakePairTable() {
-    PairTable t{};
-    for (unsigned code = 0; code < 65536; ++code) {
-        t[code] = InMemoryOrder(Pair(code >> 8, code & 0xFF));
-    }
-    return t;
+const PairTable& PairTableOf() {
+    static PairTable table;
+    [[maybe_unused]] static const bool filled = [] {
+        for (unsigned code = 0; code < 65536; ++code) {
+            table[code] = InMemoryOrder(Pair(code >> 8, code & 0xFF));
+        }
+        return true;
+    }();
+    return table;
 }
-
-constexpr PairTable kSjisToJisPairs = MakePairTable<SjisPairToJis>();
-constexpr PairTable kJisToSjisPairs = MakePairTable<JisPairToSjis>();
 
 static_assert(SjisPairToJis(0x81, 0x40) == 0x2121);
 static_assert(SjisPairToJis(0xEA, 0xA4) == 0x7426);
@@ -365,6 +366,7 @@ std::uint16_t SjisCharToJis(std::uint16_t code) {
 }
 
 char* CSjisToJisConverter::Convert(std::string_view piece, char* w) {
+    const PairTable& sjisPairs = PairTableOf<SjisPairToJis>();
     if (m_bEnded) {
         return w;
     }
@@ -375,7 +377,7 @@ char* CSjisToJisConverter::Convert(std::string_view piece, char* w) {
         return w;
     }
     if (m_bPendingLead) {
-        w = PutPair(w, kSjisToJisPairs, m_nPendingLead, *p++);
+        w = PutPair(w, sjisPairs, m_nPendingLead, *p++);
         m_bPendingLead = false;
     }
     while (p < end) {
@@ -389,7 +391,7 @@ char* CSjisToJisConverter::Convert(std::string_view piece, char* w) {
         }
         p = SjisRunBy8(p, end, w);
         while (end - p >= 2 && IsSjisLeadByte(*p)) {
-            w = PutPair(w, kSjisToJisPairs, p[0], p[1]);
+            w = PutPair(w, sjisPairs, p[0], p[1]);
             p += 2;
         }
         if (p == end) {
@@ -408,8 +410,9 @@ char* CSjisToJisConverter::Convert(std::string_view piece, char* w) {
 }
 
 char* CSjisToJisConverter::Finish(char* w) {
+    const PairTable& sjisPairs = PairTableOf<SjisPairToJis>();
     if (m_bPendingLead) {
-        w = PutPair(w, kSjisToJisPairs, m_nPendingLead, 0);
+        w = PutPair(w, sjisPairs, m_nPendingLead, 0);
     }
     if (m_bInRun) {
         w = Put3(w, kToAscii);
@@ -427,6 +430,7 @@ void CSjisToJisConverter::Finish(std::string& out) {
 }
 
 char* CJisToSjisConverter::Convert(std::string_view piece, char* w) {
+    const PairTable& jisPairs = PairTableOf<JisPairToSjis>();
     if (m_bEnded) {
         return w;
     }
@@ -437,7 +441,7 @@ char* CJisToSjisConverter::Convert(std::string_view piece, char* w) {
     // Finish what the previous piece left open.
     while (p < end && (m_nEscape != Escape::None || m_bPendingFirst)) {
         if (m_bPendingFirst) {
-            w = PutPair(w, kJisToSjisPairs, m_nPendingFirst, *p++);
+            w = PutPair(w, jisPairs, m_nPendingFirst, *p++);
             m_bPendingFirst = false;
             continue;
         }
@@ -500,12 +504,12 @@ char* CJisToSjisConverter::Convert(std::string_view piece, char* w) {
                 break;
             }
             if (*p < 0x21) {
-                w = PutPair(w, kJisToSjisPairs, p[0], p[1]);
+                w = PutPair(w, jisPairs, p[0], p[1]);
                 p += 2;
                 continue;
             }
             while (end - p >= 2 && *p != kEsc) {  // fewer than sixteen bytes left
-                w = PutPair(w, kJisToSjisPairs, p[0], p[1]);
+                w = PutPair(w, jisPairs, p[0], p[1]);
                 p += 2;
             }
             break;
@@ -520,8 +524,9 @@ char* CJisToSjisConverter::Convert(std::string_view piece, char* w) {
 }
 
 char* CJisToSjisConverter::Finish(char* w) {
+    const PairTable& jisPairs = PairTableOf<JisPairToSjis>();
     if (m_bPendingFirst) {
-        w = PutPair(w, kJisToSjisPairs, m_nPendingFirst, 0);
+        w = PutPair(w, jisPairs, m_nPendingFirst, 0);
     }
     *this = CJisToSjisConverter();
     return w;
