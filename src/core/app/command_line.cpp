@@ -1,21 +1,15 @@
 #include "core/app/command_line.h"
 
+#include "core/app/mail_mode.h"
 #include "core/text/sjis.h"
 
 namespace tessora {
 
-namespace {
-
-constexpr int kMailModeReply = 1;
-constexpr int kMailModeForward = 2;
-
-}  // namespace
-
 void CTessoraCommandLineInfo::ParseParam(std::string_view param, bool bFlag, bool bLast) {
     if (param == "re") {
-        m_nMailMode = kMailModeReply;
+        m_nMailMode = MAIL_MODE_REPLY;
     } else if (param == "fw") {
-        m_nMailMode = kMailModeForward;
+        m_nMailMode = MAIL_MODE_FORWARD;
     }
     if (param != "t") {
         if (!bFlag && m_strFileName.empty()) {

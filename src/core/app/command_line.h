@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/app/mail_header.h"
+#include "core/app/mail_mode.h"
 
 namespace tessora {
 
@@ -21,8 +22,8 @@ class CTessoraCommandLineInfo {
     ShellCommand m_nShellCommand = FileNew;
     /// The first argument that is not a flag; empty when there was none.
     std::string m_strFileName;
-    /// 0 none, 1 reply (flag re), 2 forward (flag fw): the document's mail modes.
-    int m_nMailMode = 0;
+    /// MAIL_MODE_NONE, MAIL_MODE_REPLY (flag re) or MAIL_MODE_FORWARD (flag fw).
+    int m_nMailMode = MAIL_MODE_NONE;
     /// The flag t: on Send, write the message to a new temporary file.
     bool m_bUseTempFile = false;
 
