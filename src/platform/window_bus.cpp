@@ -1,5 +1,7 @@
 #include "platform/window_bus.h"
 
+#include "core/text/sjis.h"
+
 namespace tessora {
 namespace {
 
@@ -12,8 +14,19 @@ bool IsAsciiDigit(unsigned char c) {
 std::string EscapeElement(std::string_view text) {
     static constexpr char kHex[] = "0123456789ABCDEF";
     std::string element;
+    bool trailByte = false;
     for (std::size_t i = 0; i < text.size(); ++i) {
         auto c = static_cast<unsigned char>(text[i]);
+        // The second byte of a double-byte character may look like a letter; it is escaped
+        // as it is, never folded.
+        const bool inDoubleByte = trailByte;
+        trailByte = !trailByte && IsSjisLeadByte(c) && i + 1 < text.size();
+        if (inDoubleByte) {
+            element += '_';
+            element += kHex[c >> 4];
+            element += kHex[c & 0x0F];
+            continue;
+        }
         if (c >= 'A' && c <= 'Z') {
             c = static_cast<unsigned char>(c - 'A' + 'a');
         }

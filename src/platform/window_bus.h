@@ -8,7 +8,8 @@
 /// side by side and are found by listing the names under the class prefix
 /// "org.tessora.Window." + Element(C) + ".". Element(C) is C with ASCII letters in lower case
 /// (window classes ignore letter case), letters and digits kept, and every other byte - and a
-/// leading digit - written as "_" and two upper-case hex digits: "ALMail32Class" gives
+/// leading digit, and both bytes of a Shift_JIS double-byte character - written as "_" and two
+/// upper-case hex digits: "ALMail32Class" gives
 /// "almail32class", "Dravena" "dravena", "My Class-1" "my_20class_2D1". An empty class, or one
 /// whose name would pass the bus's 255 characters, has no mapping: it is never found and cannot
 /// be registered.

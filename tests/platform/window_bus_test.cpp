@@ -1,0 +1,248 @@
+#include "platform/window_bus.h"
+
+#include <signal.h>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdio>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/process.h"
+#include "platform/test_support.h"
+
+namespace tessora {
+namespace {
+
+using test::CScopedEnv;
+using test::CScratchFolder;
+using test::WaitUntil;
+
+TEST(WindowBusNameTest, MapsClassesToBusNames) {
+    const struct {
+        const char* windowClass;
+        const char* prefix;
+    } cases[] = {
+        {"ALMail32Class", "org.tessora.Window.almail32class."},
+        {"almail", "org.tessora.Window.almail."},
+        {"ALMAIL", "org.tessora.Window.almail."},  // window classes ignore letter case
+        {"Dravena", "org.tessora.Window.dravena."},
+        {"My Class-1", "org.tessora.Window.my_20class_2D1."},
+        {"1st", "org.tessora.Window._31st."},  // no element may start with a digit
+        {"a_b", "org.tessora.Window.a_5Fb."},  // "_" itself is escaped: no collisions
+        {"a.b", "org.tessora.Window.a_2Eb."},
+        {"\x83\x41", "org.tessora.Window._83_41."},  // Shift_JIS: second bytes are not folded
+        {"\x83\x61", "org.tessora.Window._83_61."},
+        {"", ""},  // no mapping
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.windowClass);
+        EXPECT_EQ(WindowClassBusPrefix(c.windowClass), c.prefix);
+    }
+    EXPECT_EQ(WindowClassBusPrefix(std::string(100, '-')), "");  // longer than a bus name
+    EXPECT_EQ(WindowBusName("Dravena", ":1.42"), "org.tessora.Window.dravena.w1_42");
+    EXPECT_EQ(WindowBusName("", ":1.42"), "");
+}
+
+/// Starts a bus of our own for the tests of this file, so that they neither depend on nor
+/// disturb the session they run in; without dbus-daemon they are skipped.
+class WindowBusTest : public ::testing::Test {
+  protected:
+    static void SetUpTestSuite() {
+        FILE* out = ::popen(
+            "dbus-daemon --session --fork --print-address=1 --print-pid=1 "
+            "2>/dev/null",
+            "r");
+        if (out == nullptr) {
+            return;
+        }
+        char line[1024] = {};
+        std::string address;
+        if (std::fgets(line, sizeof line, out) != nullptr) {
+            address = line;
+            while (!address.empty() && address.back() == '\n') {
+                address.pop_back();
+            }
+        }
+        if (std::fgets(line, sizeof line, out) != nullptr) {
+            s_daemon = std::atoi(line);
+        }
+        ::pclose(out);
+        if (!address.empty() && s_daemon > 0) {
+            s_address = new std::string(address);
+        }
+    }
+
+    static void TearDownTestSuite() {
+        if (s_daemon > 0) {
+            ::kill(s_daemon, SIGTERM);
+        }
+        delete s_address;
+        s_address = nullptr;
+    }
+
+    void SetUp() override {
+        if (s_address == nullptr) {
+            GTEST_SKIP() << "dbus-daemon could not be started";
+        }
+        m_env = std::make_unique<CScopedEnv>("DBUS_SESSION_BUS_ADDRESS", s_address->c_str());
+        m_windows = CreateWindowSystem();
+    }
+
+    static inline pid_t s_daemon = 0;
+    static inline std::string* s_address = nullptr;
+    std::unique_ptr<CScopedEnv> m_env;
+    std::unique_ptr<IWindowSystem> m_windows;
+};
+
+/// Commands a registration received, safe to read from the test's thread.
+struct CommandLog {
+    std::mutex m_mutex;
+    std::vector<int> m_commands;
+    std::function<void(int)> Handler() {
+        return [this](int n) {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_commands.push_back(n);
+        };
+    }
+    std::vector<int> Commands() {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_commands;
+    }
+};
+
+TEST_F(WindowBusTest, FindsARegisteredWindowAndWhetherItAcceptsFiles) {
+    WindowInfo info;
+    EXPECT_FALSE(m_windows->FindWindow("ALMail32Class", &info));
+    auto window = m_windows->RegisterWindow("ALMail32Class", false, nullptr);
+    ASSERT_NE(window, nullptr);
+    info.acceptsFiles = true;
+    EXPECT_TRUE(m_windows->FindWindow("almail32class", &info));
+    EXPECT_FALSE(info.acceptsFiles);
+    window->SetAcceptsFiles(true);
+    EXPECT_TRUE(m_windows->FindWindow("ALMail32Class", &info));
+    EXPECT_TRUE(info.acceptsFiles);
+    EXPECT_TRUE(m_windows->FindWindow("ALMail32Class", nullptr));
+
+    EXPECT_FALSE(m_windows->FindWindow("almail", nullptr));  // a prefix of the class is not it
+    EXPECT_FALSE(m_windows->FindWindow("ALMail32", nullptr));
+    EXPECT_FALSE(m_windows->FindWindow("", nullptr));
+
+    window.reset();
+    EXPECT_TRUE(WaitUntil([&] { return !m_windows->FindWindow("ALMail32Class", nullptr); }));
+}
+
+TEST_F(WindowBusTest, ACommandIsHandledBeforeTheCallReturns) {
+    CommandLog log;
+    auto window = m_windows->RegisterWindow("Dravena", true, log.Handler());
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(m_windows->SendCommand("Dravena", 32771, 5000));
+    EXPECT_EQ(log.Commands(), std::vector<int>{32771});
+    EXPECT_TRUE(m_windows->SendCommand("DRAVENA", -1, 5000));
+    EXPECT_EQ(log.Commands(), (std::vector<int>{32771, -1}));
+    EXPECT_FALSE(m_windows->SendCommand("PGPtray", 40017, 5000));
+}
+
+TEST_F(WindowBusTest, ACommandThatTakesTooLongRunsOutOfTime) {
+    std::atomic<bool> handled{false};
+    auto window = m_windows->RegisterWindow("PGPtray", false, [&](int) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+        handled = true;
+    });
+    ASSERT_NE(window, nullptr);
+    const long long ms =
+        test::TimeMs([&] { EXPECT_FALSE(m_windows->SendCommand("PGPtray", 40017, 300)); });
+    EXPECT_LT(ms, 1400);
+    EXPECT_FALSE(handled);
+    EXPECT_TRUE(WaitUntil([&] { return handled.load(); }));
+}
+
+TEST_F(WindowBusTest, TwoWindowsOfOneClassLiveSideBySide) {
+    CommandLog first;
+    CommandLog second;
+    auto one = m_windows->RegisterWindow("Dravena", false, first.Handler());
+    auto two = m_windows->RegisterWindow("Dravena", true, second.Handler());
+    ASSERT_NE(one, nullptr);
+    ASSERT_NE(two, nullptr);
+    EXPECT_TRUE(m_windows->FindWindow("Dravena", nullptr));
+    ASSERT_TRUE(m_windows->SendCommand("Dravena", 7, 5000));
+    // Exactly one of them got it.
+    EXPECT_EQ(first.Commands().size() + second.Commands().size(), 1u);
+    CommandLog& served = first.Commands().empty() ? second : first;
+    CommandLog& other = &served == &first ? second : first;
+    (&served == &first ? one : two).reset();
+    EXPECT_TRUE(WaitUntil([&] {
+        WindowInfo info;
+        return m_windows->FindWindow("Dravena", &info) && info.acceptsFiles == (&other == &second);
+    }));
+    EXPECT_TRUE(m_windows->SendCommand("Dravena", 8, 5000));
+    EXPECT_EQ(other.Commands(), std::vector<int>{8});
+}
+
+TEST_F(WindowBusTest, TheFakeAlMail16RegistersOnlyAfterADelay) {
+    CScratchFolder folder;
+    CScopedEnv record("TESSORA_FAKE_RECORD", folder.Path().c_str());
+    CScopedEnv delay("TESSORA_FAKE_DELAY_MS", "700");
+    CScopedEnv stay("TESSORA_FAKE_STAY_MS", "3000");
+    auto launcher = CreateProcessLauncher();
+    const ProcessId pid = launcher->Start({test::HelperPath("fake_almail16")}, nullptr);
+    ASSERT_NE(pid, 0);
+    EXPECT_FALSE(m_windows->FindWindow("almail", nullptr));
+    WindowInfo info;
+    EXPECT_TRUE(WaitUntil([&] { return m_windows->FindWindow("almail", &info); }));
+    EXPECT_TRUE(info.acceptsFiles);
+    EXPECT_TRUE(m_windows->SendCommand("almail", 5, 5000));
+    EXPECT_TRUE(
+        WaitUntil([&] { return test::ReadAll(folder.File("almail16.commands")) == "5\n"; }));
+    ::kill(static_cast<pid_t>(pid), SIGTERM);
+    EXPECT_TRUE(WaitUntil([&] { return !launcher->IsRunning(pid); }));
+    EXPECT_TRUE(WaitUntil([&] { return !m_windows->FindWindow("almail", nullptr); }));
+}
+
+TEST_F(WindowBusTest, AFakeToldNotToRegisterHasNoWindow) {
+    CScratchFolder folder;
+    CScopedEnv record("TESSORA_FAKE_RECORD", folder.Path().c_str());
+    CScopedEnv never("TESSORA_FAKE_NO_WINDOW", "1");
+    CScopedEnv stay("TESSORA_FAKE_STAY_MS", "300");
+    auto launcher = CreateProcessLauncher();
+    const std::string file = folder.File("tsr1.TMP");
+    test::WriteAll(file, "body");
+    const ProcessId pid =
+        launcher->Start({test::HelperPath("fake_almail32"), "/file:" + file}, nullptr);
+    ASSERT_NE(pid, 0);
+    EXPECT_TRUE(WaitUntil([&] { return !launcher->IsRunning(pid); }));
+    EXPECT_FALSE(m_windows->FindWindow("ALMail32Class", nullptr));
+    EXPECT_EQ(test::ReadAll(folder.File("almail32.file")), "body");
+}
+
+TEST(WindowBusNoBusTest, WithoutASessionBusNoWindowExists) {
+    CScopedEnv address("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/tessora/bus");
+    CScopedEnv runtime("XDG_RUNTIME_DIR", "/nonexistent/tessora");
+    auto windows = CreateWindowSystem();
+    const long long ms = test::TimeMs([&] {
+        EXPECT_FALSE(windows->FindWindow("ALMail32Class", nullptr));
+        EXPECT_FALSE(windows->SendCommand("Dravena", 1, 100000));
+        EXPECT_EQ(windows->RegisterWindow("Dravena", true, nullptr), nullptr);
+    });
+    EXPECT_LT(ms, 1000);
+}
+
+TEST(WindowBusNoBusTest, AFakeWithoutABusStillRecordsAndEnds) {
+    CScratchFolder folder;
+    CScopedEnv record("TESSORA_FAKE_RECORD", folder.Path().c_str());
+    CScopedEnv address("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/tessora/bus");
+    CScopedEnv stay("TESSORA_FAKE_STAY_MS", "0");
+    auto launcher = CreateProcessLauncher();
+    const ProcessId pid =
+        launcher->Start({test::HelperPath("fake_almail32"), "/file:/nonexistent"}, nullptr);
+    ASSERT_NE(pid, 0);
+    EXPECT_TRUE(WaitUntil([&] { return !launcher->IsRunning(pid); }));
+    EXPECT_FALSE(std::filesystem::exists(folder.File("almail32.window")));
+    EXPECT_EQ(test::ReadAll(folder.File("log")), "almail32\n");
+}
+
+}  // namespace
+}  // namespace tessora
