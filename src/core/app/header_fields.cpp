@@ -11,8 +11,13 @@ bool HasPrefix(const std::string& line, std::string_view prefix) {
     return line.size() >= prefix.size() && line.compare(0, prefix.size(), prefix) == 0;
 }
 
+// An other line is written whole; an empty one is left out, as it would end the header there
+// and turn the lines after it into body text, and a line break inside one becomes a blank.
 void AppendLine(std::string& out, std::string_view line) {
-    out += line;
+    if (line.empty()) {
+        return;
+    }
+    out += FoldLineBreaks(line);
     out += "\r\n";
 }
 

@@ -56,8 +56,9 @@ class HeaderFields {
 ///     each with its field; the others only when the field is not empty;
 ///  5. all remaining other lines.
 /// Prefix tests compare bytes exactly; a shorter line does not match. A line break inside one of
-/// the six fields (CR LF, a lone CR or a lone LF) is written as one blank, so a field can never
-/// add a header line of its own.
+/// the six fields or inside an other line (CR LF, a lone CR or a lone LF) is written as one
+/// blank, so a value can never add a header line of its own; an empty other line is not written
+/// (it would end the header early and push the lines after it into the body).
 std::string ComposeHeaderText(const HeaderFields& fields, const CMailer& mailer);
 
 /// The text with every CR LF, lone CR and lone LF replaced by one blank.

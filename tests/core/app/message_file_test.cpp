@@ -236,6 +236,24 @@ TEST(MessageFileTest, LineBreaksInFieldsCannotAddHeaderLines) {
               "Reply-To: r  s\r\n");
 }
 
+TEST(MessageFileTest, OtherLinesCannotEndTheHeaderEarly) {
+    FakeServices fakes;
+    auto a32 = CreateMailer(2, fakes.Bundle());
+    HeaderFields f;
+    f.SetTo("t");
+    f.AddOtherLine("X-ALMail-Foo: 1");
+    f.AddOtherLine("");  // as an edited list of lines may hold
+    f.AddOtherLine("X-ALMail-Bar: 2\nFrom: x");
+    f.AddOtherLine("X-Last: 3\r\n");
+    const std::string file = ComposeMessageFile(f, *a32, "body", std::nullopt);
+    EXPECT_EQ(file, "X-ALMail-Signature: " + kNone +
+                        "\r\nX-ALMail-Foo: 1\r\nX-ALMail-Bar: 2 From: x\r\nTo: t\r\n"
+                        "X-Last: 3 \r\n\r\nbody");
+    HeaderFields back;
+    EXPECT_EQ(ReadMessageFile(file, *a32, false, back), "body");
+    EXPECT_EQ(back.m_strTo, "t");
+}
+
 TEST(ToCrLfTest, EveryLineEndBecomesCrLf) {
     const std::pair<std::string, std::string> cases[] = {
         {"", ""},
