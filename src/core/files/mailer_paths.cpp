@@ -12,9 +12,17 @@ namespace {
 
 namespace fs = std::filesystem;
 
-/// Byte length of the character that starts at `i`.
+bool IsSjisTrailByte(unsigned char c) {
+    return (c >= 0x40 && c <= 0x7E) || (c >= 0x80 && c <= 0xFC);
+}
+
+/// Byte length of the character that starts at `i`. A lead byte that no valid second byte
+/// follows stands alone, so that it cannot swallow a separator after it.
 std::size_t CharLength(std::string_view text, std::size_t i) {
-    return (IsSjisLeadByte(static_cast<unsigned char>(text[i])) && i + 1 < text.size()) ? 2 : 1;
+    return (IsSjisLeadByte(static_cast<unsigned char>(text[i])) && i + 1 < text.size() &&
+            IsSjisTrailByte(static_cast<unsigned char>(text[i + 1])))
+               ? 2
+               : 1;
 }
 
 std::vector<std::string_view> SplitCharacters(std::string_view text) {
@@ -103,12 +111,13 @@ std::string ToNativePath(std::string_view path) {
 }
 
 std::string JoinMailerPath(std::string_view folder, std::string_view name) {
-    std::string joined(folder);
+    // Converted part by part: a stray lead byte at the end of the folder must not pair with
+    // the separator put after it.
+    std::string joined = ToNativePath(folder);
     if (!EndsWithPathSeparator(folder)) {
-        joined += '\\';
+        joined += '/';
     }
-    joined.append(name);
-    return ToNativePath(joined);
+    return joined + ToNativePath(name);
 }
 
 std::string ResolveMailerPath(std::string_view path) {

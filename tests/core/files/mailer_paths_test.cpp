@@ -34,6 +34,8 @@ TEST(MailerPathsTest, JoinsWithEitherSeparator) {
         // "表" (0x95 0x5C) and "ソ" (0x83 0x5C) end in a 0x5C byte that is no separator.
         {"/mail/\x95\x5c", "Address", "/mail/\x95\x5c/Address"},
         {"\\\x83\x5c\\", "Address", "/\x83\x5c/Address"},
+        // A stray lead byte at the end cannot swallow the separator put after it.
+        {"/mail/\x83", "Address", "/mail/\x83/Address"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.folder) + " + " + c.name);
