@@ -1,7 +1,13 @@
-// The editor's entry point; the application object does the work.
+// The editor's entry point: the settings store, the platform services and the application.
 #include <QApplication>
+
+#include <string>
+#include <vector>
+
+#include "ui/app/app_main.h"
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    return 0;
+    std::vector<std::string> args(argv + 1, argv + argc);
+    return tessora::RunEditor(app, args);
 }

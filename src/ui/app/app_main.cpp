@@ -1,0 +1,69 @@
+#include "ui/app/app_main.h"
+
+#include <QMessageBox>
+#include <QPointer>
+
+#include <memory>
+
+#include "core/mailers/mailer_services.h"
+#include "core/settings/settings_store.h"
+#include "platform/settings_location.h"
+#include "ui/app/tessora_app.h"
+#include "ui/editor/main_frame.h"
+#include "ui/text/sjis_codec.h"
+
+namespace tessora {
+namespace {
+
+QString T(const char16_t* text) {
+    return QString::fromUtf16(text);
+}
+
+// What the mailer adapters ask of the windows: message boxes and commands posted to the frame.
+class CMailerUi : public IMailerUi {
+  public:
+    void SetFrame(CMainFrame* frame) { m_pFrame = frame; }
+    void ShowMessage(const std::string& text) override {
+        QMessageBox::information(nullptr, T(u"Tessora"), SjisToQString(text));
+    }
+    void PostCommand(int command) override {
+        QPointer<CMainFrame> frame(m_pFrame);
+        QMetaObject::invokeMethod(
+            qApp,
+            [frame, command] {
+                if (frame)
+                    frame->OnCommand(command);
+            },
+            Qt::QueuedConnection);
+    }
+
+  private:
+    CMainFrame* m_pFrame = nullptr;
+};
+
+}  // namespace
+
+int RunEditor(QApplication& app, const std::vector<std::string>& args) {
+    app.setApplicationName(T(u"Tessora"));
+    std::shared_ptr<ISettingsStore> store = OpenUserSettingsStore();
+    SetDefaultSettingsStore(store);
+    // A damaged store reads as defaults; say so once, before anything else.
+    if (const std::string problem = store->LastError(); !problem.empty())
+        QMessageBox::warning(nullptr, T(u"Tessora"),
+                             T(u"設定ﾌｧｲﾙを読めないため、既定の設定で起動します。\n%1")
+                                 .arg(QString::fromLocal8Bit(problem.c_str())));
+
+    CMailerUi ui;
+    MailerServices services;
+    services.ui = &ui;
+    services.settings = store.get();
+
+    CTessoraApp editor(services);
+    if (!editor.InitInstance(args))
+        return 1;
+    ui.SetFrame(editor.Frame());
+    editor.Frame()->show();
+    return app.exec();
+}
+
+}  // namespace tessora

@@ -1,0 +1,17 @@
+#pragma once
+/// The editor's whole run, for the thin main(): settings store, platform services, start-up,
+/// the event loop.
+
+#include <QApplication>
+
+#include <string>
+#include <vector>
+
+namespace tessora {
+
+/// Opens the user's settings store (a damaged or foreign file: defaults are read and the user
+/// is told once), builds the platform services, runs start-up and the event loop. Returns the
+/// process's exit code: 0 after a normal end, 1 when start-up failed.
+int RunEditor(QApplication& app, const std::vector<std::string>& args);
+
+}  // namespace tessora

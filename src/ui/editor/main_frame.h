@@ -1,0 +1,175 @@
+#pragma once
+/// CMainFrame: the editor's only top-level window. It carries the menu, the main, PGP and mail
+/// tool bars (the PGP bar holds the kanji code selector, the mail bar the signature label and
+/// selector), the status bar with the message pane and the kana, caps, num and scroll lock
+/// panes, the header bar and, as its central widget, the body view.
+///
+/// Every menu item, button and accelerator is a QAction whose data() is its command ID; all of
+/// them end in OnCommand(), which hands the command to the view, the frame or the application.
+///
+/// Layout: under Position, when SavePosition is nonzero, the frame and bar rectangles, whether
+/// each bar floats, its Style (alignment bits of the docked side) and Visible are written on
+/// close and read at creation. A bar is shown exactly when its Visible is 268435456; the header
+/// bar's Visible is read whatever SavePosition says. An empty stored rectangle keeps the
+/// default placement.
+
+#include <QMainWindow>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/app/mail_header.h"
+
+class QAction;
+class QComboBox;
+class QLabel;
+class QToolBar;
+
+namespace tessora {
+
+class CTessoraView;
+class CTessoraDoc;
+class IWindowSystem;
+class IWindowRegistration;
+
+class CMainFrame : public QMainWindow {
+    Q_OBJECT
+  public:
+    explicit CMainFrame(QWidget* parent = nullptr);
+    ~CMainFrame() override;
+
+    /// Builds the bars, the selectors and the view, and restores the layout. `doc` is the one
+    /// document (may be null in tests of the frame alone). Returns false when a part cannot be
+    /// made; the frame is then unusable.
+    bool Create(CTessoraDoc* doc);
+
+    /// Registers the window class "Dravena" through `windows` (may be null: nothing is
+    /// registered). Commands sent to that window are carried out on the UI thread.
+    void RegisterWindowClass(IWindowSystem* windows);
+
+    /// Carries out a command by its ID, as the menu, the tool bars and the accelerators do.
+    /// Returns false for an ID nobody handles.
+    bool OnCommand(int id);
+
+    // Parts, for the application, the view and tests.
+    QAction* Action(int id) const;
+    QToolBar* MainBar() const { return m_wndToolBar; }
+    QToolBar* PGPBar() const { return m_wndPGPBar; }
+    QToolBar* MailBar() const { return m_wndMailBar; }
+    QWidget* HeaderBar() const { return m_pHeaderBar; }
+    QComboBox* KanjiCombo() const { return m_wndKanjiCombo; }
+    QComboBox* SignatureCombo() const { return m_wndSignatureCombo; }
+    QLabel* SignatureLabel() const { return m_wndSignatureLabel; }
+    CTessoraView* View() const { return m_pView; }
+    CTessoraDoc* Document() const { return m_pDoc; }
+    /// The status bar's indicator pane for ID_INDICATOR_KANA, _CAPS, _NUM or _SCRL.
+    QLabel* Indicator(int id) const;
+
+    /// Selects the stored KanjiCode (0 JIS, 1 SJIS); JIS when it matches no item.
+    void LoadKanjiCode();
+    /// Writes KanjiCode = the item data of the selected item at once.
+    void OnKanjiCodeChange();
+
+    /// Refills the signature selector from the current mailer adapter (titles, selection,
+    /// enabled). Without an adapter the selector is emptied and disabled.
+    void FillSignatureList();
+    /// Selects the first signature title that begins with `text`, ASCII letters compared
+    /// ignoring case; with none the selection stays.
+    void SelectSignature(const std::string& text);
+    /// The selected signature title; empty when none is selected.
+    std::string GetSelectedSignature() const;
+
+    // The header fields of the message (held by the header bar) and the message as a whole.
+    /// Empties the six fields and the other header lines.
+    void ClearHeaderFields();
+    void SetFrom(const std::string& text);
+    void SetTo(const std::string& text);
+    void SetSubject(const std::string& text);
+    void SetCc(const std::string& text);
+    void SetBcc(const std::string& text);
+    void SetReplyTo(const std::string& text);
+    void AddOtherLine(const std::string& line);
+    /// Copies From, To, Subject, Cc, Bcc and Reply-To of a filled mailto: record into the
+    /// fields; does nothing for an unfilled one.
+    void TakeMailtoHeader(const MailHeader& header);
+    /// The header text of the message, lines ending in CR LF (the typed Subject, To and Cc are
+    /// taken first).
+    std::string ComposeHeaderText();
+    /// Reads a message file's bytes: header lines into the fields (unless `bodyOnly`), the rest
+    /// into the body.
+    void ReadMessage(const std::string& bytes, bool bodyOnly);
+    /// The whole message as the current mailer expects it.
+    std::string ComposeMessage();
+    /// The characters of the fields and the body that Shift_JIS cannot hold.
+    QString UnencodableCharacters();
+    /// Turns the message just read into a reply (reply mode). False, with the reason, when a
+    /// second read of `path` that quoting the header needs fails.
+    bool PrepareReply(const QString& path, QString* error);
+
+    /// Writes the layout under Position when SavePosition is nonzero; otherwise nothing.
+    void SaveBarState();
+    /// Reads the layout as at creation (also used by tests after changing the store).
+    void LoadBarState();
+
+    /// Floats a tool bar horizontally with its top-left corner at `topLeft`.
+    void FloatControlBar(QToolBar* bar, const QPoint& topLeft);
+    /// Docks a tool bar on `area` when the bar allows that side; otherwise nothing changes.
+    void DockControlBar(QToolBar* bar, Qt::ToolBarArea area);
+
+    /// Shows or hides a tool bar or the header bar at once.
+    void ShowControlBar(QWidget* bar, bool show);
+
+    /// Runs the settings command 32771 (tests replace the sheet with this hook).
+    std::function<int()> m_runSettings;
+    /// The help topics are opened through this (tests record instead of starting a browser).
+    std::function<bool(const QString& path)> m_openHelp;
+
+    /// The user guide the help commands open.
+    static QString HelpFilePath();
+
+  signals:
+    /// The frame has saved its layout and is about to close.
+    void closing();
+
+  protected:
+    void closeEvent(QCloseEvent* event) override;
+    bool event(QEvent* event) override;
+
+  private:
+    void BuildActions();
+    void BuildMenu();
+    bool BuildToolBars();
+    void BuildStatusBar();
+    void UpdateIndicators();
+    void RestoreBar(QToolBar* bar, bool floating, unsigned style, const QRect& rect);
+    void OnSettings();
+    void OnAbout();
+    void OnHelp();
+    void OnExportSettings();
+    void UpdateCommandStates();
+
+    CTessoraDoc* m_pDoc = nullptr;
+    CTessoraView* m_pView = nullptr;
+    QComboBox* m_wndSignatureCombo = nullptr;
+    QLabel* m_wndSignatureLabel = nullptr;
+    QComboBox* m_wndKanjiCombo = nullptr;
+    QToolBar* m_wndToolBar = nullptr;
+    QToolBar* m_wndPGPBar = nullptr;
+    QToolBar* m_wndMailBar = nullptr;
+    QWidget* m_pHeaderBar = nullptr;
+    std::map<int, QAction*> m_actions;
+    std::map<int, QLabel*> m_indicators;
+    std::unique_ptr<IWindowRegistration> m_registration;
+    struct Fields {
+        std::string m_strSubject, m_strTo, m_strCc, m_strBcc, m_strFrom, m_strReplyTo;
+        std::vector<std::string> m_otherLines;
+    } m_fields;
+};
+
+/// The prompt string of a command ("status text\ntool tip"), empty for a command without one.
+QString CommandPrompt(int id);
+
+}  // namespace tessora

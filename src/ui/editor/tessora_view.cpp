@@ -1,0 +1,369 @@
+#include "ui/editor/tessora_view.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QFontDatabase>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPageSetupDialog>
+#include <QPrintDialog>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
+#include <QRegularExpression>
+#include <QTextBlock>
+#include <QTextDocument>
+
+#include "core/mailers/mailer.h"
+#include "core/mailers/mailer_holder.h"
+#include "core/settings/settings_key.h"
+#include "core/settings/settings_schema.h"
+#include "ui/app/tessora_app.h"
+#include "ui/editor/command_ids.h"
+#include "ui/editor/find_replace_dlg.h"
+#include "ui/editor/main_frame.h"
+#include "ui/editor/temp_message_file.h"
+#include "ui/editor/tessora_doc.h"
+#include "ui/text/sjis_codec.h"
+
+namespace tessora {
+namespace {
+
+QString T(const char16_t* text) {
+    return QString::fromUtf16(text);
+}
+
+// A stored COLORREF is 0x00BBGGRR.
+QColor FromColorRef(DWORD c) {
+    return QColor(static_cast<int>(c & 0xFF), static_cast<int>((c >> 8) & 0xFF),
+                  static_cast<int>((c >> 16) & 0xFF));
+}
+
+bool IsWordChar(QChar c) {
+    return c.isLetterOrNumber() || c == u'_';
+}
+
+// Offsets of `what` in `text` from `from` in the given direction.
+qsizetype FindIn(const QString& text, const QString& what, qsizetype from, bool matchCase,
+                 bool wholeWord, bool down) {
+    const Qt::CaseSensitivity cs = matchCase ? Qt::CaseSensitive : Qt::CaseInsensitive;
+    qsizetype pos = from;
+    while (true) {
+        pos = down ? text.indexOf(what, pos, cs) : text.lastIndexOf(what, pos, cs);
+        if (pos < 0)
+            return -1;
+        const bool wordStart = pos == 0 || !IsWordChar(text[pos - 1]);
+        const qsizetype end = pos + what.size();
+        const bool wordEnd = end >= text.size() || !IsWordChar(text[end]);
+        if (!wholeWord || (wordStart && wordEnd))
+            return pos;
+        if (down)
+            ++pos;
+        else if (--pos < 0)
+            return -1;
+    }
+}
+
+}  // namespace
+
+CTessoraView::CTessoraView(CMainFrame* frame, QWidget* parent)
+    : QPlainTextEdit(parent), m_pFrame(frame) {
+    setObjectName(QStringLiteral(u"body"));
+    setLineWrapMode(QPlainTextEdit::WidgetWidth);
+}
+
+CTessoraView::~CTessoraView() = default;
+
+void CTessoraView::ShowError(const QString& text) {
+    if (m_showError) {
+        m_showError(text);
+        return;
+    }
+    QMessageBox::warning(m_pFrame, T(u"Tessora"), text);
+}
+
+bool CTessoraView::AskYesNo(const QString& text) {
+    if (m_askYesNo)
+        return m_askYesNo(text);
+    return QMessageBox::question(m_pFrame, T(u"Tessora"), text, QMessageBox::Yes | QMessageBox::No,
+                                 QMessageBox::No) == QMessageBox::Yes;
+}
+
+bool CTessoraView::ConfirmUnencodable(const QString& characters) {
+    return AskYesNo(T(u"次の文字は Shift_JIS で表せないため、「?」に置き換えて書き込まれます。\n\n"
+                      u"%1\n\nこのまま続けますか?")
+                        .arg(characters));
+}
+
+void CTessoraView::OnInitialUpdate() {
+    if (g_mailtoHeader.m_bFilled) {
+        m_pFrame->TakeMailtoHeader(g_mailtoHeader);
+        QString body = SjisToQString(g_mailtoHeader.m_strBody);
+        body.replace(QStringLiteral(u"\r\n"), QStringLiteral(u"\n"));
+        setPlainText(body);
+        if (m_pFrame->Document() != nullptr)
+            m_pFrame->Document()->SetModifiedFlag(false);
+        document()->setModified(false);
+        g_mailtoHeader.m_bFilled = false;
+    }
+    ApplyFormats();
+}
+
+void CTessoraView::ApplyFormats() {
+    CSettingsRootKey root(kMakerName, kProductName);
+    const CSettingsKey formats = root.OpenSubKey(kFormatsKey, false);
+    char face[kFaceNameBufferSize];
+    formats.GetString(kFaceName.name, face, kFaceNameBufferSize, kFaceName.def);
+    const QString family = SjisToQString(face);
+    QFont font = QFontDatabase::families().contains(family)
+                     ? QFont(family)
+                     : QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    const DWORD twips = formats.GetDWord(kSize.name, kSize.def);
+    if (twips > 0)
+        font.setPointSizeF(twips / 20.0);
+    font.setBold(formats.GetDWord(kBold.name, kBold.def) != 0);
+    font.setItalic(formats.GetDWord(kItalic.name, kItalic.def) != 0);
+    setFont(font);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Text, FromColorRef(formats.GetDWord(kTextColor.name, kTextColor.def)));
+    pal.setColor(QPalette::Base, FromColorRef(formats.GetDWord(kBackColor.name, kBackColor.def)));
+    setPalette(pal);
+}
+
+bool CTessoraView::OnMailSend() {
+    CTessoraDoc* doc = m_pFrame->Document();
+    CMailer* mailer = doc != nullptr ? doc->Mailers().Get() : nullptr;
+    if (doc == nullptr || mailer == nullptr) {
+        ShowError(T(u"ﾒｰﾗｰが設定されていないため送信できません。"));
+        return false;
+    }
+    // Characters Shift_JIS cannot hold are named before anything is written.
+    const QString unencodable = doc->UnencodableCharacters();
+    if (!unencodable.isEmpty() && !ConfirmUnencodable(unencodable))
+        return false;
+
+    QString path;
+    bool temporary = false;
+    if (doc->GetPathName().isEmpty() || g_bUseTempFile) {
+        QString error;
+        path = CreateTempMessageFile(TempMessageFolder(), &error);
+        if (path.isEmpty()) {
+            ShowError(T(u"一時ﾌｧｲﾙを作成できないため送信できません。\n%1").arg(error));
+            return false;
+        }
+        temporary = true;
+        CSettingsRootKey root(kMakerName, kProductName);
+        mailer->m_bRemoveAfterSend = root.GetDWord(kUndeleteTemp.name, kUndeleteTemp.def) == 0;
+    } else {
+        path = doc->GetPathName();
+        mailer->m_bRemoveAfterSend = false;  // the mailer's own file is never removed
+    }
+
+    QString error;
+    if (!doc->OnSaveDocument(path, &error)) {
+        if (temporary)
+            QFile::remove(path);
+        mailer->m_bRemoveAfterSend = true;
+        ShowError(T(u"%1 に書き込めないため送信できません。\n%2").arg(path, error));
+        return false;
+    }
+    const QByteArray name = QFile::encodeName(path);
+    if (!doc->Mailers().Send(
+            std::string(name.constData(), static_cast<std::size_t>(name.size())))) {
+        mailer = doc->Mailers().Get();
+        QString why = mailer != nullptr ? SjisToQString(mailer->GetLastError()) : QString();
+        if (why.isEmpty())
+            why = T(u"ﾒｰﾗｰに渡せませんでした。");
+        if (mailer != nullptr)
+            mailer->m_bRemoveAfterSend = true;
+        ShowError(T(u"送信できませんでした。ﾒｯｾｰｼﾞは %1 に保存されています。\n%2").arg(path, why));
+        return false;
+    }
+    doc->SetModifiedFlag(false);
+    QMetaObject::invokeMethod(
+        m_pFrame, [frame = m_pFrame] { frame->OnCommand(ID_APP_EXIT); }, Qt::QueuedConnection);
+    return true;
+}
+
+void CTessoraView::OnEditPaste() {
+    QWidget* focus = QApplication::focusWidget();
+    if (focus == this || focus == nullptr) {
+        if (focus == this)
+            paste();
+        return;
+    }
+    QMetaObject::invokeMethod(focus, "paste");
+}
+
+bool CTessoraView::FindText(const QString& what, bool matchCase, bool wholeWord, bool down) {
+    if (what.isEmpty())
+        return false;
+    m_strLastFind = what;
+    m_bLastMatchCase = matchCase;
+    m_bLastWholeWord = wholeWord;
+    m_bLastDown = down;
+    const QString text = document()->toPlainText();
+    const QTextCursor cur = textCursor();
+    const qsizetype from = down ? cur.selectionEnd() : cur.selectionStart() - 1;
+    if (!down && from < 0)
+        return false;
+    const qsizetype pos = FindIn(text, what, from, matchCase, wholeWord, down);
+    if (pos < 0)
+        return false;
+    QTextCursor hit(document());
+    hit.setPosition(static_cast<int>(pos));
+    hit.setPosition(static_cast<int>(pos + what.size()), QTextCursor::KeepAnchor);
+    setTextCursor(hit);
+    return true;
+}
+
+bool CTessoraView::ReplaceCurrent(const QString& what, const QString& with, bool matchCase,
+                                  bool wholeWord) {
+    QTextCursor cur = textCursor();
+    const Qt::CaseSensitivity cs = matchCase ? Qt::CaseSensitive : Qt::CaseInsensitive;
+    if (cur.hasSelection() && cur.selectedText().compare(what, cs) == 0) {
+        cur.insertText(with);
+        setTextCursor(cur);
+    }
+    return FindText(what, matchCase, wholeWord, true);
+}
+
+int CTessoraView::ReplaceAll(const QString& what, const QString& with, bool matchCase,
+                             bool wholeWord) {
+    if (what.isEmpty())
+        return 0;
+    const QString text = document()->toPlainText();
+    int count = 0;
+    QTextCursor cur(document());
+    cur.beginEditBlock();
+    qsizetype pos = 0;
+    qsizetype shift = 0;
+    while ((pos = FindIn(text, what, pos, matchCase, wholeWord, true)) >= 0) {
+        cur.setPosition(static_cast<int>(pos + shift));
+        cur.setPosition(static_cast<int>(pos + shift + what.size()), QTextCursor::KeepAnchor);
+        cur.insertText(with);
+        shift += with.size() - what.size();
+        pos += what.size();
+        ++count;
+    }
+    cur.endEditBlock();
+    return count;
+}
+
+void CTessoraView::OnFind(bool replace) {
+    if (m_pFindDlg != nullptr && m_pFindDlg->IsReplace() != replace) {
+        m_pFindDlg->deleteLater();
+        m_pFindDlg = nullptr;
+    }
+    if (m_pFindDlg == nullptr) {
+        m_pFindDlg = new CFindReplaceDlg(this, replace, m_pFrame);
+        connect(m_pFindDlg, &CFindReplaceDlg::searchChanged, this,
+                [this](const QString& what, bool matchCase, bool wholeWord, bool down) {
+                    m_strLastFind = what;
+                    m_bLastMatchCase = matchCase;
+                    m_bLastWholeWord = wholeWord;
+                    m_bLastDown = down;
+                });
+    }
+    const QTextCursor cur = textCursor();
+    const QString selected = cur.selectedText();
+    m_pFindDlg->SetFindText(!selected.isEmpty() && !selected.contains(QChar::ParagraphSeparator)
+                                ? selected
+                                : m_strLastFind);
+    m_pFindDlg->show();
+    m_pFindDlg->raise();
+    m_pFindDlg->activateWindow();
+}
+
+void CTessoraView::OnFindNext() {
+    if (m_strLastFind.isEmpty()) {
+        OnFind(false);
+        return;
+    }
+    if (!FindText(m_strLastFind, m_bLastMatchCase, m_bLastWholeWord, m_bLastDown))
+        QMessageBox::information(m_pFrame, T(u"Tessora"),
+                                 T(u"\"%1\" が見つかりません。").arg(m_strLastFind));
+}
+
+void CTessoraView::PrintTo(QPrinter* printer) {
+    const qreal inch = kPrintMarginTwips / 1440.0;
+    printer->setPageMargins(QMarginsF(inch * 25.4, inch * 25.4, inch * 25.4, inch * 25.4),
+                            QPageLayout::Millimeter);
+    QTextDocument copy;
+    copy.setDefaultFont(font());
+    copy.setPlainText(toPlainText());
+    copy.print(printer);
+}
+
+void CTessoraView::OnPrint() {
+    QPrinter printer;
+    QPrintDialog dialog(&printer, m_pFrame);
+    if (dialog.exec() == QDialog::Accepted)
+        PrintTo(&printer);
+}
+
+void CTessoraView::OnPrintPreview() {
+    QPrinter printer;
+    QPrintPreviewDialog preview(&printer, m_pFrame);
+    connect(&preview, &QPrintPreviewDialog::paintRequested, this,
+            [this](QPrinter* p) { PrintTo(p); });
+    preview.exec();
+}
+
+void CTessoraView::UpdateCommandStates() {}
+
+bool CTessoraView::OnCommand(int id) {
+    QWidget* focus = QApplication::focusWidget();
+    const bool inBody = focus == this || focus == nullptr;
+    auto route = [&](const char* method, void (QPlainTextEdit::*own)()) {
+        if (inBody)
+            (this->*own)();
+        else
+            QMetaObject::invokeMethod(focus, method);
+    };
+    switch (id) {
+        case ID_MAIL_SEND:
+            OnMailSend();
+            return true;
+        case ID_EDIT_PASTE:
+            OnEditPaste();
+            return true;
+        case ID_EDIT_CUT:
+            route("cut", &QPlainTextEdit::cut);
+            return true;
+        case ID_EDIT_COPY:
+            route("copy", &QPlainTextEdit::copy);
+            return true;
+        case ID_EDIT_UNDO:
+            route("undo", &QPlainTextEdit::undo);
+            return true;
+        case ID_EDIT_SELECT_ALL:
+            route("selectAll", &QPlainTextEdit::selectAll);
+            return true;
+        case ID_EDIT_FIND:
+            OnFind(false);
+            return true;
+        case ID_EDIT_REPLACE:
+            OnFind(true);
+            return true;
+        case ID_EDIT_REPEAT:
+            OnFindNext();
+            return true;
+        case ID_FILE_PRINT:
+        case ID_FILE_PRINT_DIRECT:
+            OnPrint();
+            return true;
+        case ID_FILE_PRINT_PREVIEW:
+            OnPrintPreview();
+            return true;
+        case ID_FILE_PRINT_SETUP: {
+            QPrinter printer;
+            QPageSetupDialog dialog(&printer, m_pFrame);
+            dialog.exec();
+            return true;
+        }
+        default:
+            return false;
+    }
+}
+
+}  // namespace tessora
