@@ -110,6 +110,7 @@ class ScreenshotsTest : public QObject {
         auto* bar = new CHeaderBar(&window);
         bar->Fields().m_strSubject = Sjis(u"打ち合わせの件"_s);
         bar->Fields().m_strTo = "yamada@example.jp";
+        bar->Fields().m_strReplyTo = "list@example.jp";
         bar->ShowFields();
         bar->setGeometry(0, 0, 520, bar->sizeHint().height());
         auto* body = new QPlainTextEdit(&window);
@@ -134,7 +135,7 @@ class ScreenshotsTest : public QObject {
 
         QImage image;
         if (QGuiApplication::platformName() == u"xcb"_s) {
-            image = window.screen()->grabWindow(0, 0, 0, 700, 420).toImage();
+            image = window.screen()->grabWindow(0, 0, 0, 520, 360).toImage();
         } else {
             image = menu->grab().toImage();
         }

@@ -33,6 +33,8 @@ QPushButton* MakeBookButton(QWidget& parent, const QString& text, int id) {
 
 CHeaderBar::CHeaderBar(QWidget* parent) : QWidget(parent) {
     setObjectName(QString::number(IDD_HEADER_BAR));
+    // A strip across the frame: as wide as the frame, as tall as its rows.
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
 
     auto* subjectLabel = new QLabel(QStringLiteral("題名"), this);
     subjectLabel->setAlignment(Qt::AlignCenter);
