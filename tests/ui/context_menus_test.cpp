@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QMenu>
+#include <QPlainTextEdit>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -163,6 +164,25 @@ class ContextMenusTest : public QObject {
         QCOMPARE(texts, std::vector<std::string>{"https://example.jp/docs"});
         QCOMPARE(ResolveBodyMenuChoice(10000, texts).insertText.value(),
                  std::string("https://example.jp/docs"));
+    }
+
+    void bodyInsertionReplacesSelectionExactly() {
+        std::vector<std::string> texts;
+        BuildBodyContextMenu(FillBook, kUrls, BodyMenuState{}, texts);
+        QPlainTextEdit body;
+        body.setPlainText(u"Dear NAME,\nthanks"_s);
+        QTextCursor cursor = body.textCursor();
+        cursor.setPosition(5);
+        cursor.setPosition(9, QTextCursor::KeepAnchor);  // "NAME"
+        body.setTextCursor(cursor);
+        QVERIFY(ApplyBodyMenuInsertion(body, ResolveBodyMenuChoice(10002, texts)));
+        QCOMPARE(body.toPlainText(), u"Dear c1@example.jp,c2@example.jp,\nthanks"_s);
+        // Without a selection the text goes in at the caret; nothing for a plain command.
+        QVERIFY(ApplyBodyMenuInsertion(body, ResolveBodyMenuChoice(10003, texts)));
+        QCOMPARE(body.toPlainText(),
+                 u"Dear c1@example.jp,c2@example.jphttps://example.jp/,\nthanks"_s);
+        QVERIFY(!ApplyBodyMenuInsertion(body, ResolveBodyMenuChoice(menu_ids::ID_EDIT_CUT, texts)));
+        QVERIFY(!ApplyBodyMenuInsertion(body, ResolveBodyMenuChoice(10099, texts)));
     }
 
     void addressEditMenuItemsAndGreying() {

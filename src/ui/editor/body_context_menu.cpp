@@ -2,6 +2,8 @@
 
 #include <QAction>
 #include <QMenu>
+#include <QPlainTextEdit>
+#include <QTextCursor>
 #include <QWidget>
 
 #include "core/mailers/address_menu.h"
@@ -97,6 +99,16 @@ BodyMenuChoice RunBodyContextMenu(const AddressMenuFiller& fillAddresses,
     }
     const QAction* chosen = menu->exec(globalPos);
     return ResolveBodyMenuChoice(CommandIdOf(chosen), insertTexts);
+}
+
+bool ApplyBodyMenuInsertion(QPlainTextEdit& body, const BodyMenuChoice& choice) {
+    if (!choice.insertText.has_value()) {
+        return false;
+    }
+    QTextCursor cursor = body.textCursor();
+    cursor.insertText(SjisToQString(*choice.insertText));
+    body.setTextCursor(cursor);
+    return true;
 }
 
 }  // namespace tessora

@@ -15,6 +15,7 @@
 #include <vector>
 
 class QMenu;
+class QPlainTextEdit;
 class QWidget;
 
 namespace tessora {
@@ -69,5 +70,10 @@ BodyMenuChoice RunBodyContextMenu(const AddressMenuFiller& fillAddresses,
                                   const std::vector<RegisteredUrl>& urls,
                                   const BodyMenuState& state, std::vector<std::string>& insertTexts,
                                   QWidget* owner, QPoint globalPos);
+
+/// Puts the choice's text in place of the body's selection (at the caret when nothing is
+/// selected), exactly as stored: no separator or line break is added. Returns false, changing
+/// nothing, when the choice carries no text. The caller empties its text list afterwards.
+bool ApplyBodyMenuInsertion(QPlainTextEdit& body, const BodyMenuChoice& choice);
 
 }  // namespace tessora
