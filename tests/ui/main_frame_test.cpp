@@ -21,6 +21,7 @@
 #include "core/settings/settings_key.h"
 #include "core/settings/settings_schema.h"
 #include "ui/editor/command_ids.h"
+#include "ui/editor/header_bar.h"
 #include "ui/editor/main_frame.h"
 
 using namespace tessora;

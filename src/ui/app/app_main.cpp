@@ -7,7 +7,10 @@
 
 #include "core/mailers/mailer_services.h"
 #include "core/settings/settings_store.h"
+#include "platform/process.h"
 #include "platform/settings_location.h"
+#include "platform/system_services.h"
+#include "platform/window_bus.h"
 #include "ui/app/tessora_app.h"
 #include "ui/editor/main_frame.h"
 #include "ui/text/sjis_codec.h"
@@ -54,7 +57,15 @@ int RunEditor(QApplication& app, const std::vector<std::string>& args) {
                                  .arg(QString::fromLocal8Bit(problem.c_str())));
 
     CMailerUi ui;
+    const std::unique_ptr<IProcessLauncher> launcher = CreateProcessLauncher();
+    const std::unique_ptr<IWindowSystem> windows = CreateWindowSystem();
+    const std::unique_ptr<IClock> clock = CreateSystemClock();
+    const std::unique_ptr<IFileOps> files = CreateFileOps();
     MailerServices services;
+    services.launcher = launcher.get();
+    services.windows = windows.get();
+    services.clock = clock.get();
+    services.files = files.get();
     services.ui = &ui;
     services.settings = store.get();
 
@@ -62,6 +73,7 @@ int RunEditor(QApplication& app, const std::vector<std::string>& args) {
     if (!editor.InitInstance(args))
         return 1;
     ui.SetFrame(editor.Frame());
+    editor.Frame()->RegisterWindowClass(windows.get());
     editor.Frame()->show();
     return app.exec();
 }

@@ -25,11 +25,18 @@
 #include <algorithm>
 #include <vector>
 
+#include "core/app/header_fields.h"
+#include "core/mailers/mailer.h"
+#include "core/mailers/mailer_holder.h"
 #include "core/mailers/selector_list.h"
 #include "core/settings/settings_key.h"
 #include "core/settings/settings_schema.h"
 #include "core/system/window_system.h"
+#include "ui/editor/address_edit.h"
+#include "ui/editor/address_sources.h"
 #include "ui/editor/command_ids.h"
+#include "ui/editor/header_bar.h"
+#include "ui/editor/header_edit.h"
 #include "ui/editor/tessora_doc.h"
 #include "ui/editor/tessora_view.h"
 #include "ui/editor/tool_images.h"
@@ -421,8 +428,15 @@ bool CMainFrame::Create(CTessoraDoc* doc) {
     auto* layout = new QVBoxLayout(client);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    m_pHeaderBar = new QWidget(client);
+    m_pHeaderBar = new CHeaderBar(client);
     m_pHeaderBar->setObjectName(QStringLiteral(u"104"));
+    if (doc != nullptr)
+        m_pHeaderBar->SetAddressSources(AddressMenuFillerFor(doc->Mailers()),
+                                        AddressTreeFillerFor(doc->Mailers()));
+    connect(m_pHeaderBar, &CHeaderBar::modified, this, [this] {
+        if (m_pDoc != nullptr)
+            m_pDoc->SetModifiedFlag(true);
+    });
     layout->addWidget(m_pHeaderBar);
     m_pView = new CTessoraView(this, client);
     layout->addWidget(m_pView, 1);
@@ -431,6 +445,9 @@ bool CMainFrame::Create(CTessoraDoc* doc) {
     LoadBarState();
     LoadKanjiCode();
     FillSignatureList();
+    m_pHeaderBar->ShowFields();
+    connect(m_wndSignatureCombo, &QComboBox::activated, this,
+            [this](int index) { Fields().m_signatures.Select(index); });
 
     connect(m_wndToolBar, &QToolBar::visibilityChanged, this, &CMainFrame::UpdateCommandStates);
     connect(m_wndPGPBar, &QToolBar::visibilityChanged, this, &CMainFrame::UpdateCommandStates);
@@ -486,7 +503,8 @@ bool CMainFrame::OnCommand(int id) {
             return true;
         case ID_MAIL_HEADER:
             if (m_pHeaderBar != nullptr)
-                QMetaObject::invokeMethod(m_pHeaderBar, "OnMailHeader", Qt::QueuedConnection);
+                QMetaObject::invokeMethod(m_pHeaderBar, &CHeaderBar::OnMailHeader,
+                                          Qt::QueuedConnection);
             return true;
         case ID_VIEW_TOOLBAR:
             ShowControlBar(m_wndToolBar, m_wndToolBar->isHidden());
@@ -557,41 +575,26 @@ void CMainFrame::OnKanjiCodeChange() {
 }
 
 void CMainFrame::FillSignatureList() {
+    SelectorList& list = Fields().m_signatures;
+    if (m_pDoc == nullptr || !m_pDoc->FillSignatureList(list)) {
+        if (m_pDoc == nullptr)
+            list.Clear();
+        list.SetEnabled(false);
+    }
     m_wndSignatureCombo->clear();
-    m_wndSignatureCombo->setEnabled(false);
-    if (m_pDoc == nullptr)
-        return;
-    SelectorList list;
-    const bool ok = m_pDoc->FillSignatureList(list);
     for (const std::string& title : list.GetEntries())
         m_wndSignatureCombo->addItem(SjisToQString(title));
     m_wndSignatureCombo->setCurrentIndex(list.GetSelection());
-    m_wndSignatureCombo->setEnabled(ok && list.IsEnabled());
+    m_wndSignatureCombo->setEnabled(list.IsEnabled());
 }
 
 void CMainFrame::SelectSignature(const std::string& text) {
-    const QString prefix = SjisToQString(text);
-    for (int i = 0; i < m_wndSignatureCombo->count(); ++i) {
-        // Case is ignored for ASCII letters only, as the stored titles are Shift_JIS.
-        const std::string title = QStringToSjis(m_wndSignatureCombo->itemText(i));
-        if (title.size() >= text.size() &&
-            std::equal(text.begin(), text.end(), title.begin(), [](char a, char b) {
-                const auto lower = [](char c) {
-                    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-                };
-                return lower(a) == lower(b);
-            })) {
-            m_wndSignatureCombo->setCurrentIndex(i);
-            return;
-        }
-    }
-    (void)prefix;
+    Fields().SelectSignature(text);
+    m_wndSignatureCombo->setCurrentIndex(Fields().m_signatures.GetSelection());
 }
 
 std::string CMainFrame::GetSelectedSignature() const {
-    if (m_wndSignatureCombo->currentIndex() < 0)
-        return {};
-    return QStringToSjis(m_wndSignatureCombo->currentText());
+    return m_pHeaderBar->Fields().GetSelectedSignature();
 }
 
 void CMainFrame::FloatControlBar(QToolBar* bar, const QPoint& topLeft) {
@@ -781,88 +784,75 @@ void CMainFrame::OnExportSettings() {
 
 namespace tessora {
 
-void CMainFrame::ClearHeaderFields() {
-    m_fields = Fields{};
+HeaderFields& CMainFrame::Fields() {
+    return m_pHeaderBar->Fields();
 }
+
+void CMainFrame::ShowFields() {
+    m_pHeaderBar->ShowFields();
+    const SelectorList& list = Fields().m_signatures;
+    m_wndSignatureCombo->setCurrentIndex(list.GetSelection());
+}
+
+void CMainFrame::ClearHeaderFields() {
+    Fields().ClearHeaderFields();
+    ShowFields();
+}
+
 void CMainFrame::SetFrom(const std::string& text) {
-    m_fields.m_strFrom = text;
+    Fields().SetFrom(text);
+    ShowFields();
 }
 void CMainFrame::SetTo(const std::string& text) {
-    m_fields.m_strTo = text;
+    Fields().SetTo(text);
+    ShowFields();
 }
 void CMainFrame::SetSubject(const std::string& text) {
-    m_fields.m_strSubject = text;
+    Fields().SetSubject(text);
+    ShowFields();
 }
 void CMainFrame::SetCc(const std::string& text) {
-    m_fields.m_strCc = text;
+    Fields().SetCc(text);
+    ShowFields();
 }
 void CMainFrame::SetBcc(const std::string& text) {
-    m_fields.m_strBcc = text;
+    Fields().SetBcc(text);
+    ShowFields();
 }
 void CMainFrame::SetReplyTo(const std::string& text) {
-    m_fields.m_strReplyTo = text;
+    Fields().SetReplyTo(text);
+    ShowFields();
 }
 void CMainFrame::AddOtherLine(const std::string& line) {
-    m_fields.m_otherLines.push_back(line);
+    Fields().AddOtherLine(line);
 }
 
 void CMainFrame::TakeMailtoHeader(const MailHeader& header) {
     if (!header.m_bFilled)
         return;
-    SetFrom(header.m_strFrom);
-    SetTo(header.m_strTo);
-    SetSubject(header.m_strSubject);
-    SetCc(header.m_strCc);
-    SetBcc(header.m_strBcc);
-    SetReplyTo(header.m_strReplyTo);
+    HeaderFields& f = Fields();
+    f.SetFrom(header.m_strFrom);
+    f.SetTo(header.m_strTo);
+    f.SetSubject(header.m_strSubject);
+    f.SetCc(header.m_strCc);
+    f.SetBcc(header.m_strBcc);
+    f.SetReplyTo(header.m_strReplyTo);
+    ShowFields();
 }
 
 std::string CMainFrame::ComposeHeaderText() {
-    std::string text;
-    auto line = [&text](const char* name, const std::string& value) {
-        text += name;
-        text += value;
-        text += "\r\n";
-    };
-    line("To: ", m_fields.m_strTo);
-    if (!m_fields.m_strSubject.empty())
-        line("Subject: ", m_fields.m_strSubject);
-    for (const std::string& other : m_fields.m_otherLines)
-        line("", other);
-    return text;
+    CMailer* mailer = m_pDoc != nullptr ? m_pDoc->Mailers().Get() : nullptr;
+    if (mailer == nullptr)
+        return {};
+    return m_pHeaderBar->ComposeHeaderText(*mailer);
 }
 
-void CMainFrame::ReadMessage(const std::string& bytes, bool bodyOnly) {
-    std::size_t pos = 0;
-    if (!bodyOnly) {
-        while (pos < bytes.size()) {
-            std::size_t end = bytes.find_first_of("\r\n", pos);
-            if (end == std::string::npos)
-                end = bytes.size();
-            const std::string lineText = bytes.substr(pos, end - pos);
-            pos = end < bytes.size() ? end + (bytes[end] == '\r' ? 2 : 1) : end;
-            if (lineText.empty())
-                break;
-            AddOtherLine(lineText);
-        }
-    }
-    QString body = SjisToQString(std::string_view(bytes).substr(std::min(pos, bytes.size())));
-    body.replace(QStringLiteral(u"\r\n"), QStringLiteral(u"\n"));
-    m_pView->setPlainText(body);
-}
-
-std::string CMainFrame::ComposeMessage() {
-    QString body = m_pView->toPlainText();
-    body.replace(u'\n', QStringLiteral(u"\r\n"));
-    return ComposeHeaderText() + "\r\n" + QStringToSjis(body);
-}
-
-QString CMainFrame::UnencodableCharacters() {
-    return SjisUnencodable(m_pView->toPlainText());
-}
-
-bool CMainFrame::PrepareReply(const QString&, QString*) {
-    return true;
+QString CMainFrame::UnencodableCharacters() const {
+    QString typed = m_pHeaderBar->SubjectEdit()->text();
+    typed += m_pHeaderBar->ToEdit()->text();
+    typed += m_pHeaderBar->CcEdit()->text();
+    typed += m_pView->toPlainText();
+    return SjisUnencodable(typed);
 }
 
 }  // namespace tessora

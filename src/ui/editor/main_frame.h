@@ -30,6 +30,8 @@ class QToolBar;
 
 namespace tessora {
 
+class CHeaderBar;
+class HeaderFields;
 class CTessoraView;
 class CTessoraDoc;
 class IWindowSystem;
@@ -59,7 +61,7 @@ class CMainFrame : public QMainWindow {
     QToolBar* MainBar() const { return m_wndToolBar; }
     QToolBar* PGPBar() const { return m_wndPGPBar; }
     QToolBar* MailBar() const { return m_wndMailBar; }
-    QWidget* HeaderBar() const { return m_pHeaderBar; }
+    CHeaderBar* HeaderBar() const { return m_pHeaderBar; }
     QComboBox* KanjiCombo() const { return m_wndKanjiCombo; }
     QComboBox* SignatureCombo() const { return m_wndSignatureCombo; }
     QLabel* SignatureLabel() const { return m_wndSignatureLabel; }
@@ -95,19 +97,15 @@ class CMainFrame : public QMainWindow {
     /// Copies From, To, Subject, Cc, Bcc and Reply-To of a filled mailto: record into the
     /// fields; does nothing for an unfilled one.
     void TakeMailtoHeader(const MailHeader& header);
-    /// The header text of the message, lines ending in CR LF (the typed Subject, To and Cc are
-    /// taken first).
+    /// The header text of the message for the current mailer, lines ending in CR LF (the typed
+    /// Subject, To and Cc are taken first). Empty without a mailer.
     std::string ComposeHeaderText();
-    /// Reads a message file's bytes: header lines into the fields (unless `bodyOnly`), the rest
-    /// into the body.
-    void ReadMessage(const std::string& bytes, bool bodyOnly);
-    /// The whole message as the current mailer expects it.
-    std::string ComposeMessage();
-    /// The characters of the fields and the body that Shift_JIS cannot hold.
-    QString UnencodableCharacters();
-    /// Turns the message just read into a reply (reply mode). False, with the reason, when a
-    /// second read of `path` that quoting the header needs fails.
-    bool PrepareReply(const QString& path, QString* error);
+    /// The header fields the header bar holds.
+    HeaderFields& Fields();
+    /// Shows the fields in the header bar and the signature selection in its selector.
+    void ShowFields();
+    /// The characters of the typed fields and the body that Shift_JIS cannot hold.
+    QString UnencodableCharacters() const;
 
     /// Writes the layout under Position when SavePosition is nonzero; otherwise nothing.
     void SaveBarState();
@@ -159,14 +157,10 @@ class CMainFrame : public QMainWindow {
     QToolBar* m_wndToolBar = nullptr;
     QToolBar* m_wndPGPBar = nullptr;
     QToolBar* m_wndMailBar = nullptr;
-    QWidget* m_pHeaderBar = nullptr;
+    CHeaderBar* m_pHeaderBar = nullptr;
     std::map<int, QAction*> m_actions;
     std::map<int, QLabel*> m_indicators;
     std::unique_ptr<IWindowRegistration> m_registration;
-    struct Fields {
-        std::string m_strSubject, m_strTo, m_strCc, m_strBcc, m_strFrom, m_strReplyTo;
-        std::vector<std::string> m_otherLines;
-    } m_fields;
 };
 
 /// The prompt string of a command ("status text\ntool tip"), empty for a command without one.

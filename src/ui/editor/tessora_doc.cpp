@@ -5,9 +5,17 @@
 #include <QFileInfo>
 #include <QMessageBox>
 
+#include <QTextCursor>
+
+#include "core/app/mail_mode.h"
+#include "core/app/message_file.h"
+#include "core/app/reply.h"
 #include "core/mailers/mailer_holder.h"
 #include "core/mailers/selector_list.h"
+#include "core/settings/settings_key.h"
+#include "core/settings/settings_schema.h"
 #include "ui/editor/command_ids.h"
+#include "ui/editor/header_bar.h"
 #include "ui/editor/main_frame.h"
 #include "ui/editor/tessora_view.h"
 #include "ui/text/sjis_codec.h"
@@ -86,9 +94,22 @@ bool CTessoraDoc::ReadFile(const QString& path, QString* error) {
             *error = file.errorString();
         return false;
     }
-    const std::string bytes(data.constData(), static_cast<std::size_t>(data.size()));
-    if (m_pFrame != nullptr)
-        m_pFrame->ReadMessage(bytes, m_bBodyOnly);
+    CMailer* mailer = m_mailers.Get();
+    if (m_pFrame == nullptr || mailer == nullptr)
+        return true;
+    const std::string_view bytes(data.constData(), static_cast<std::size_t>(data.size()));
+    CSettingsRootKey product(kMakerName, kProductName);
+    const OpenedMessage opened =
+        OpenMessage(bytes, *mailer, product, &g_nMailMode, m_pFrame->Fields());
+    m_bBodyOnly = opened.m_bBodyOnly;
+    m_pFrame->ShowFields();
+    CTessoraView* view = m_pFrame->View();
+    QString body = SjisToQString(opened.m_strBody);
+    // The view keeps lines apart by LF; writing turns every line end back into CR LF.
+    body.replace(QStringLiteral(u"\r\n"), QStringLiteral(u"\n"));
+    body.replace(u'\r', u'\n');
+    view->setPlainText(body);
+    view->setTextCursor(QTextCursor(view->document()));
     return true;
 }
 
@@ -99,11 +120,7 @@ bool CTessoraDoc::OnOpenDocument(const QString& path, QString* error) {
     if (!ReadFile(path, error))
         return false;
     m_strPathName = QFileInfo(path).absoluteFilePath();
-    if (g_nMailMode == 1 && m_pFrame != nullptr) {
-        if (!m_pFrame->PrepareReply(path, error))
-            return false;
-    }
-    g_nMailMode = 0;
+    g_nMailMode = MAIL_MODE_NONE;
     SetModifiedFlag(false);
     UpdateTitle();
     if (m_pFrame != nullptr && m_pFrame->View() != nullptr)
@@ -112,7 +129,13 @@ bool CTessoraDoc::OnOpenDocument(const QString& path, QString* error) {
 }
 
 std::string CTessoraDoc::ComposeMessage() const {
-    return m_pFrame != nullptr ? m_pFrame->ComposeMessage() : std::string();
+    CMailer* mailer = m_mailers.Get();
+    if (m_pFrame == nullptr || mailer == nullptr)
+        return {};
+    m_pFrame->HeaderBar()->TakeTypedTexts();
+    const std::string body = QStringToSjis(m_pFrame->View()->toPlainText());
+    CSettingsRootKey product(kMakerName, kProductName);
+    return WriteMessageFile(m_pFrame->Fields(), *mailer, body, product);
 }
 
 QString CTessoraDoc::UnencodableCharacters() const {
