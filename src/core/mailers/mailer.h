@@ -58,56 +58,56 @@ class CMailer {
     CMailer(const CMailer&) = delete;
     CMailer& operator=(const CMailer&) = delete;
 
-    // 0
+    /// 0: the destructor.
     virtual ~CMailer();
-    // 1: the kind code (MAILER_*).
+    /// 1: the kind code (MAILER_*).
     virtual DWORD GetType() const = 0;
-    // 2: reads the adapter's "Mailer\<name>" key (opened with create) into the fields, in the
-    // order MailerPath, ExecPath, AddressPath, SigPath, AddressAccount, SigAccount (default "")
-    // and AddressType, SignatureType (default 0). A key that cannot be opened leaves the fields.
+    /// 2: reads the adapter's "Mailer\<name>" key (opened with create) into the fields, in the
+    /// order MailerPath, ExecPath, AddressPath, SigPath, AddressAccount, SigAccount (default "")
+    /// and AddressType, SignatureType (default 0). A key that cannot be opened leaves the fields.
     virtual void LoadSettings() = 0;
-    // 3: writes the same values in the same order; a key that cannot be opened writes nothing.
+    /// 3: writes the same values in the same order; a key that cannot be opened writes nothing.
     virtual void SaveSettings() = 0;
-    // 4: the header line code of one line (without its line end); the base rule by default.
+    /// 4: the header line code of one line (without its line end); the base rule by default.
     virtual int ClassifyHeaderLine(std::string_view line) const;
-    // 5: the text written between header and body; "\r\n" by default.
+    /// 5: the text written between header and body; "\r\n" by default.
     virtual const char* GetHeaderSeparator() const;
-    // 6: the name in the mailer list.
+    /// 6: the name in the mailer list.
     virtual const char* GetDisplayName() const = 0;
-    // 7: label of the MailerPath field.
+    /// 7: label of the MailerPath field.
     virtual const char* GetMailerPathLabel() const = 0;
-    // 8: value shown in the MailerPath field while MailerPath is empty.
+    /// 8: value shown in the MailerPath field while MailerPath is empty.
     virtual const char* GetMailerExeName() const = 0;
-    // 9: file-dialog filter for MailerPath ("description|pattern|...||").
+    /// 9: file-dialog filter for MailerPath ("description|pattern|...||").
     virtual const char* GetMailerPathFilter() const = 0;
-    // 10: label of the mailbox folder field; nullptr by default.
+    /// 10: label of the mailbox folder field; nullptr by default.
     virtual const char* GetMailboxPathLabel() const;
-    // 11, 12: texts no part of the editor asks for; nullptr by default.
+    /// 11, 12: texts no part of the editor asks for; nullptr by default.
     virtual const char* GetMailboxPathLabel2() const;
     virtual const char* GetMailboxName() const;
-    // 13: label of the ExecPath field; nullptr by default.
+    /// 13: label of the ExecPath field; nullptr by default.
     virtual const char* GetExecPathLabel() const;
-    // 14: value given to ExecPath while it is empty; nullptr by default.
+    /// 14: value given to ExecPath while it is empty; nullptr by default.
     virtual const char* GetExecDefaultName() const;
-    // 15: file-dialog filter for ExecPath; nullptr (the default) hides the ExecPath field.
+    /// 15: file-dialog filter for ExecPath; nullptr (the default) hides the ExecPath field.
     virtual const char* GetExecPathFilter() const;
-    // 16: appends the adapter's signature header line for the selected signature title
-    // (`title` may be nullptr) to `header`; appends nothing by default.
+    /// 16: appends the adapter's signature header line for the selected signature title
+    /// (`title` may be nullptr) to `header`; appends nothing by default.
     virtual void AppendSignatureHeader(std::string& header, const char* title) const;
-    // 17: hands the message file over to the mailer. FALSE when that failed; GetLastError()
-    // then says why (for the editor's message box).
+    /// 17: hands the message file over to the mailer. FALSE when that failed; GetLastError()
+    /// then says why (for the editor's message box).
     virtual bool Send(const std::string& fileName) = 0;
-    // 18: fills the address tree; by default from the own address book.
+    /// 18: fills the address tree; by default from the own address book.
     virtual bool FillAddressTree(AddressTree& tree);
-    // 19: appends the address book to `menu`, item IDs from `nextId` (increased per item), the
-    // addresses to `addresses`; by default from the own address book.
+    /// 19: appends the address book to `menu`, item IDs from `nextId` (increased per item), the
+    /// addresses to `addresses`; by default from the own address book.
     virtual bool FillAddressMenu(AddressMenu& menu, std::vector<std::string>& addresses,
                                  unsigned int& nextId);
-    // 20: empties `list`, fills it with the signature titles and enables it exactly when the
-    // result is TRUE; by default from the own signatures.
+    /// 20: empties `list`, fills it with the signature titles and enables it exactly when the
+    /// result is TRUE; by default from the own signatures.
     virtual bool FillSignatureList(SelectorList& list);
-    // 21, 22: the account lists of the address-book and signature pages, preselecting
-    // `selected`; by default the list is hidden.
+    /// 21, 22: the account lists of the address-book and signature pages, preselecting
+    /// `selected`; by default the list is hidden.
     virtual void FillAddressAccountList(AccountList& list, const std::string& selected);
     virtual void FillSignatureAccountList(AccountList& list, const std::string& selected);
 
