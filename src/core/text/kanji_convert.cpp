@@ -252,42 +252,43 @@ const unsigned char* JisRunBy8(const unsigned char* p, const unsigned char*, cha
 
 #endif
 
+// One step over bytes below 0x80: copies sixteen (or eight) at a time while `end` is at least
+// that far away (the output has room for the whole block), then byte by byte. Returns true when
+// a whole block held none with the high bit set (so there may be more), false when `p` stopped
+// at such a byte or at `end`.
+bool CopyAsciiStep(const unsigned char*& p, const unsigned char* end, char*& w) {
+#if defined(__SSE2__)
+    if (end - p >= 16) {
+        const __m128i v = Load16(p);
+        Store16(w, v);
+        const auto high = static_cast<unsigned>(_mm_movemask_epi8(v));
+        const std::size_t n = high == 0 ? 16 : static_cast<std::size_t>(std::countr_zero(high));
+        p += n;
+        w += n;
+        return high == 0;
+    }
+#endif
+    if (kWordScan && end - p >= 8) {
+        const std::uint64_t word = Load8(p);
+        Store8(w, word);
+        const std::uint64_t high = word & kHighBits;
+        const std::size_t n = high == 0 ? 8 : FirstMarked(high);
+        p += n;
+        w += n;
+        return high == 0;
+    }
+    while (p < end && *p < 0x80) {
+        *w++ = static_cast<char>(*p++);
+    }
+    return false;
+}
+
 // Copies single-byte characters from `p` up to the next lead byte or `end`; returns where it
-// stopped. Eight bytes are copied at a time while `end` is at least eight bytes away (the output
-// has room for that), and the copy then moves on to the first byte with its high bit set.
+// stopped.
 const unsigned char* CopySingleBytes(const unsigned char* p, const unsigned char* end, char*& w) {
     for (;;) {
-#if defined(__SSE2__)
-        if (end - p >= 16) {
-            const __m128i v = Load16(p);
-            Store16(w, v);
-            const int high = _mm_movemask_epi8(v);
-            const std::size_t n =
-                high == 0 ? 16
-                          : static_cast<std::size_t>(std::countr_zero(static_cast<unsigned>(high)));
-            p += n;
-            w += n;
-            if (high == 0) {
-                continue;
-            }
-        } else
-#endif
-            if (kWordScan && end - p >= 8) {
-            const std::uint64_t word = Load8(p);
-            Store8(w, word);
-            const std::uint64_t high = word & kHighBits;
-            if (high == 0) {
-                p += 8;
-                w += 8;
-                continue;
-            }
-            const std::size_t n = FirstMarked(high);
-            p += n;
-            w += n;
-        } else {
-            while (p < end && *p < 0x80) {
-                *w++ = static_cast<char>(*p++);
-            }
+        if (CopyAsciiStep(p, end, w)) {
+            continue;
         }
         if (p == end || IsSjisLeadByte(*p)) {
             return p;
