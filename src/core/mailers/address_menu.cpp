@@ -6,9 +6,10 @@
 namespace tessora {
 namespace {
 
-// Room for this many items on a menu's first item: address groups are mostly a few dozen
-// entries, and growing from one item at a time costs more than the spare room.
-constexpr std::size_t kFirstCapacity = 16;
+// Room for this many items on a menu's first item (3 KB): address groups mostly hold up to a
+// few dozen entries, a menu lives only while it is shown, and growing it step by step from one
+// item costs more time than the spare room costs memory.
+constexpr std::size_t kFirstCapacity = 64;
 
 }  // namespace
 
