@@ -175,21 +175,26 @@ void BM_PlainWalkBook(benchmark::State& state) {
     sqlite3_close(db);
 }
 
-BENCHMARK(BM_StoreWriteBook)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_StoreWriteNewBook)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PlainWriteBook)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_StoreWalkBook)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_MemoryWriteBook)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_MemoryWalkBook)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PlainWalkBook)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StoreWriteBook)->Unit(benchmark::kMillisecond)->Repetitions(5);
+BENCHMARK(BM_StoreWriteNewBook)->Unit(benchmark::kMillisecond)->Repetitions(5);
+BENCHMARK(BM_PlainWriteBook)->Unit(benchmark::kMillisecond)->Repetitions(5);
+BENCHMARK(BM_StoreWalkBook)->Unit(benchmark::kMillisecond)->Repetitions(5);
+BENCHMARK(BM_MemoryWriteBook)->Unit(benchmark::kMillisecond)->Repetitions(5);
+BENCHMARK(BM_MemoryWalkBook)->Unit(benchmark::kMillisecond)->Repetitions(5);
+BENCHMARK(BM_PlainWalkBook)->Unit(benchmark::kMillisecond)->Repetitions(5);
 
-// Keeps the mean real time of every run so that the ratios can be printed at the end.
+// Keeps the real time of every benchmark so that the ratios can be printed at the end.
 class RatioReporter : public benchmark::ConsoleReporter {
   public:
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& run : runs) {
             if (run.run_type == Run::RT_Iteration && !run.error_occurred) {
-                m_times[run.run_name.function_name] = run.GetAdjustedRealTime();
+                // The fastest repetition: the one least disturbed by other work on the machine.
+                auto [it, added] =
+                    m_times.try_emplace(run.run_name.function_name, run.GetAdjustedRealTime());
+                if (!added && run.GetAdjustedRealTime() < it->second) {
+                    it->second = run.GetAdjustedRealTime();
+                }
             }
         }
         ConsoleReporter::ReportRuns(runs);

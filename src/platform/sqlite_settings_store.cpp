@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <deque>
 #include <fstream>
 #include <map>
 #include <unordered_map>
@@ -18,7 +19,8 @@ namespace {
 // Layout. Keys are clustered by (parent, folded name), so the children of a key are read in
 // enumeration order by one range scan. The values of a key live in its row as one record
 // (see EncodeValues): a key's values are always read and written together, and an address
-// book entry is then one row. Ids are handed out from `counter` under the write lock.
+// book entry is then one row. `kids` counts a key's children, so that deleting a tree descends
+// only into keys that have some. Ids are handed out from `counter` under the write lock.
 constexpr const char* kCreateSchema =
     "CREATE TABLE keys("
     " parent INTEGER NOT NULL,"
@@ -26,11 +28,12 @@ constexpr const char* kCreateSchema =
     " id INTEGER NOT NULL,"
     " name BLOB NOT NULL,"
     " vals BLOB NOT NULL,"
+    " kids INTEGER NOT NULL,"
     " PRIMARY KEY(parent, fold)) WITHOUT ROWID;"
     "CREATE TABLE counter(next_id INTEGER NOT NULL);"
     "INSERT INTO counter VALUES(3);"
-    "INSERT INTO keys VALUES(0, x'', 1, x'', x'');"
-    "INSERT INTO keys VALUES(1, CAST('SOFTWARE' AS BLOB), 2, CAST('Software' AS BLOB), x'');";
+    "INSERT INTO keys VALUES(0, x'', 1, x'', x'', 1);"
+    "INSERT INTO keys VALUES(1, CAST('SOFTWARE' AS BLOB), 2, CAST('Software' AS BLOB), x'', 0);";
 
 constexpr SettingsNodeId kTopId = 1;
 
@@ -196,7 +199,7 @@ class CSqliteSettingsStore::Session : public ISettingsSession {
         top.id = kTopId;
         top.parent = 0;
         top.rawLoaded = true;  // the top key holds no values of its own that we read
-        top.rawValues.clear();
+        top.storedKids = 1;
         m_bActive = true;
     }
 
@@ -217,8 +220,7 @@ class CSqliteSettingsStore::Session : public ISettingsSession {
         if (node == nullptr) {
             return 0;
         }
-        auto it = node->children.find(FoldSettingsName(name));
-        return it != node->children.end() ? it->second : 0;
+        return FindChildId(*node, FoldSettingsName(name));
     }
 
     SettingsNodeId CreateChild(SettingsNodeId parent, std::string_view name) override {
@@ -227,8 +229,8 @@ class CSqliteSettingsStore::Session : public ISettingsSession {
             return 0;
         }
         std::string folded = FoldSettingsName(name);
-        if (auto it = node->children.find(folded); it != node->children.end()) {
-            return it->second;
+        if (const SettingsNodeId existing = FindChildId(*node, folded); existing != 0) {
+            return existing;
         }
         // The row is written when the unit of work ends, together with its values.
         const SettingsNodeId id = m_nextId++;
@@ -238,27 +240,29 @@ class CSqliteSettingsStore::Session : public ISettingsSession {
         child.fold = folded;
         child.name = std::string(name);
         child.childrenLoaded = true;
+        child.mapBuilt = true;
         child.rawLoaded = true;
         child.valuesParsed = true;
         child.isNew = true;
         node = &m_nodes[parent];  // the insertion may have moved it
-        node->children.emplace(std::move(folded), id);
+        ChildMap(*node).emplace(std::move(folded), id);
         node->orderValid = false;
+        MarkDirty(*node);
         m_newNodes.push_back(id);
         return id;
     }
 
     std::size_t ChildCount(SettingsNodeId parent) override {
         Node* node = Children(parent);
-        return node != nullptr ? node->children.size() : 0;
+        return node != nullptr ? ChildTotal(*node) : 0;
     }
 
     bool ChildNameAt(SettingsNodeId parent, std::size_t index, std::string* name) override {
         Node* node = Children(parent);
-        if (node == nullptr || index >= node->children.size()) {
+        if (node == nullptr || index >= ChildTotal(*node)) {
             return false;
         }
-        if (!node->orderValid) {
+        if (!node->orderValid) {  // only after a change, when the map is built
             node->order.clear();
             node->order.reserve(node->children.size());
             for (const auto& [folded, childId] : node->children) {
@@ -284,13 +288,12 @@ class CSqliteSettingsStore::Session : public ISettingsSession {
         if (node == nullptr) {
             return false;
         }
-        auto it = node->children.find(FoldSettingsName(name));
-        if (it == node->children.end()) {
+        const SettingsNodeId id = FindChildId(*node, FoldSettingsName(name));
+        if (id == 0) {
             return false;
         }
-        const SettingsNodeId id = it->second;
         Node* child = Children(id);
-        if (child == nullptr || !child->children.empty()) {
+        if (child == nullptr || ChildTotal(*child) != 0) {
             return false;
         }
         if (!child->isNew && DeleteRow(parent, child->fold) != SQLITE_DONE) {
@@ -298,8 +301,7 @@ class CSqliteSettingsStore::Session : public ISettingsSession {
         }
         m_nodes.erase(id);
         node = &m_nodes[parent];
-        node->children.erase(node->children.find(FoldSettingsName(name)));
-        ChildErased(*node, id);
+        RemoveChild(*node, FoldSettingsName(name), id);
         return true;
     }
 
@@ -308,19 +310,19 @@ class CSqliteSettingsStore::Session : public ISettingsSession {
         if (node == nullptr) {
             return false;
         }
-        auto it = node->children.find(FoldSettingsName(name));
-        if (it == node->children.end()) {
+        const SettingsNodeId id = FindChildId(*node, FoldSettingsName(name));
+        if (id == 0) {
             return true;
         }
-        const SettingsNodeId id = it->second;
         if (!m_nodes[id].isNew) {
             // Every row below the key, level by level through the (parent, name) order, then
             // the key's own row: two statements however large the tree.
             Statement& below = m_deleteBelow;
-            if (!below.Prepare(m_db,
-                               "WITH RECURSIVE sub(id) AS (VALUES(?1) UNION ALL "
-                               "SELECT k.id FROM keys k JOIN sub ON k.parent = sub.id) "
-                               "DELETE FROM keys WHERE parent IN sub")) {
+            if (!below.Prepare(
+                    m_db,
+                    "WITH RECURSIVE sub(id) AS (VALUES(?1) UNION ALL "
+                    "SELECT k.id FROM keys k JOIN sub ON k.parent = sub.id WHERE k.kids > 0) "
+                    "DELETE FROM keys WHERE parent IN sub")) {
                 return Fail(Sql("cannot prepare a delete"));
             }
             below.Bind(1, id);
@@ -335,8 +337,7 @@ class CSqliteSettingsStore::Session : public ISettingsSession {
         }
         ForgetSubtree(id);
         node = &m_nodes[parent];
-        node->children.erase(node->children.find(FoldSettingsName(name)));
-        ChildErased(*node, id);
+        RemoveChild(*node, FoldSettingsName(name), id);
         return true;
     }
 
@@ -423,20 +424,23 @@ class CSqliteSettingsStore::Session : public ISettingsSession {
         SettingsNodeId parent = 0;
         std::string fold;
         std::string name;
-        // Children by folded name, read from the file on first need. `order` is the same list
-        // by index from `orderStart` on, for walks: it stays valid when the first child goes
-        // (as in a recursive delete) and is rebuilt after any other change.
+        // The children, read from the file on first need. `order` lists them by index from
+        // `orderStart` on, for walks and lookups of a list as read; it stays valid when the
+        // first child goes (as in a recursive delete) and is rebuilt after any other change.
+        // The map by folded name is built when the list first changes.
         bool childrenLoaded = false;
+        bool mapBuilt = false;
         std::map<std::string, SettingsNodeId> children;
         std::vector<SettingsNodeId> order;
         std::size_t orderStart = 0;
         bool orderValid = false;
         // The values' record as read, decoded on first use.
         bool rawLoaded = false;
-        std::string rawValues;
+        std::string_view rawValues;  // in one of the session's row buffers
         bool valuesParsed = false;
         ValueMap values;
-        bool dirty = false;
+        std::int64_t storedKids = 0;  // the row's `kids` as read
+        bool dirty = false;           // the row is rewritten at the end (values or kids)
         bool isNew = false;
     };
 
@@ -456,6 +460,55 @@ class CSqliteSettingsStore::Session : public ISettingsSession {
         }
     }
 
+    std::size_t ChildTotal(const Node& node) const {
+        return node.mapBuilt ? node.children.size() : node.order.size() - node.orderStart;
+    }
+
+    SettingsNodeId FindChildId(Node& node, const std::string& fold) {
+        if (node.mapBuilt) {
+            auto it = node.children.find(fold);
+            return it != node.children.end() ? it->second : 0;
+        }
+        auto begin = node.order.begin() + static_cast<std::ptrdiff_t>(node.orderStart);
+        auto it = std::lower_bound(
+            begin, node.order.end(), fold,
+            [this](SettingsNodeId id, const std::string& f) { return m_nodes[id].fold < f; });
+        return it != node.order.end() && m_nodes[*it].fold == fold ? *it : 0;
+    }
+
+    // The children by folded name, built from the list as read on first use.
+    std::map<std::string, SettingsNodeId>& ChildMap(Node& node) {
+        if (!node.mapBuilt) {
+            for (std::size_t i = node.orderStart; i < node.order.size(); ++i) {
+                const SettingsNodeId id = node.order[i];
+                node.children.emplace_hint(node.children.end(), m_nodes[id].fold, id);
+            }
+            node.mapBuilt = true;
+        }
+        return node.children;
+    }
+
+    // The row of `node` is rewritten at the end; new rows are written whole anyway.
+    void MarkDirty(Node& node) {
+        if (!node.dirty) {
+            node.dirty = true;
+            if (!node.isNew) {
+                m_dirtyNodes.push_back(node.id);
+            }
+        }
+    }
+
+    void RemoveChild(Node& node, const std::string& fold, SettingsNodeId id) {
+        MarkDirty(node);
+        if (!node.mapBuilt && node.orderStart < node.order.size() &&
+            node.order[node.orderStart] == id) {
+            ++node.orderStart;  // the first child of a list as read: no map needed
+            return;
+        }
+        ChildMap(node).erase(fold);
+        ChildErased(node, id);
+    }
+
     static void ChildErased(Node& node, SettingsNodeId id) {
         if (node.orderValid && node.orderStart < node.order.size() &&
             node.order[node.orderStart] == id) {
@@ -471,8 +524,15 @@ class CSqliteSettingsStore::Session : public ISettingsSession {
         if (it == m_nodes.end()) {
             return;
         }
-        for (const auto& [folded, child] : it->second.children) {
-            ForgetSubtree(child);
+        Node& node = it->second;
+        if (node.mapBuilt) {
+            for (const auto& [folded, child] : node.children) {
+                ForgetSubtree(child);
+            }
+        } else {
+            for (std::size_t i = node.orderStart; i < node.order.size(); ++i) {
+                ForgetSubtree(node.order[i]);
+            }
         }
         m_nodes.erase(id);
     }
@@ -505,14 +565,17 @@ class CSqliteSettingsStore::Session : public ISettingsSession {
         }
         Statement& select = m_selectChildren;
         if (!select.Prepare(
-                m_db, "SELECT fold, id, name, vals FROM keys WHERE parent = ?1 ORDER BY fold")) {
+                m_db,
+                "SELECT fold, id, name, vals, kids FROM keys WHERE parent = ?1 ORDER BY fold")) {
             Fail(Sql("cannot read keys"));
             return nullptr;
         }
         select.Bind(1, id);
-        // Rows come in enumeration order: the walk order is known without sorting.
+        // Rows come in enumeration order: the walk order is known without sorting. The values'
+        // records of all rows go into one buffer that lives as long as the session.
         std::vector<SettingsNodeId> order;
-        std::vector<std::pair<std::string, SettingsNodeId>> children;
+        std::vector<std::pair<std::size_t, std::size_t>> spans;
+        std::string& buffer = m_rowBuffers.emplace_back();
         int rc = SQLITE_ROW;
         while ((rc = select.Step()) == SQLITE_ROW) {
             const SettingsNodeId childId = sqlite3_column_int64(select.get(), 1);
@@ -521,20 +584,25 @@ class CSqliteSettingsStore::Session : public ISettingsSession {
             child.parent = id;
             child.fold = ColumnBytes(select.get(), 0);
             child.name = ColumnBytes(select.get(), 2);
-            child.rawValues = ColumnBytes(select.get(), 3);
+            const void* raw = sqlite3_column_blob(select.get(), 3);
+            const std::size_t rawSize =
+                static_cast<std::size_t>(sqlite3_column_bytes(select.get(), 3));
+            spans.emplace_back(buffer.size(), rawSize);
+            buffer.append(static_cast<const char*>(raw), raw != nullptr ? rawSize : 0);
             child.rawLoaded = true;
+            child.storedKids = sqlite3_column_int64(select.get(), 4);
             order.push_back(childId);
-            children.emplace_back(child.fold, childId);
         }
         select.Reset();
         if (rc != SQLITE_DONE) {
             Fail(Sql("cannot read keys"));
             return nullptr;
         }
-        node = &m_nodes[id];
-        for (auto& [folded, childId] : children) {
-            node->children.emplace_hint(node->children.end(), std::move(folded), childId);
+        for (std::size_t i = 0; i < order.size(); ++i) {
+            m_nodes[order[i]].rawValues =
+                std::string_view(buffer).substr(spans[i].first, spans[i].second);
         }
+        node = &m_nodes[id];
         node->order = std::move(order);
         node->orderStart = 0;
         node->orderValid = true;
@@ -553,14 +621,10 @@ class CSqliteSettingsStore::Session : public ISettingsSession {
                 return nullptr;
             }
             node->valuesParsed = true;
-            node->rawValues.clear();
-            node->rawValues.shrink_to_fit();
+            node->rawValues = std::string_view();
         }
-        if (forWrite && !node->dirty) {
-            node->dirty = true;
-            if (!node->isNew) {
-                m_dirtyNodes.push_back(id);
-            }
+        if (forWrite) {
+            MarkDirty(*node);
         }
         return &node->values;
     }
@@ -568,7 +632,7 @@ class CSqliteSettingsStore::Session : public ISettingsSession {
     // Writes the new keys and the changed values; the transaction does the rest.
     bool Flush() {
         Statement& insert = m_insert;
-        if (!insert.Prepare(m_db, "INSERT INTO keys VALUES(?1, ?2, ?3, ?4, ?5)")) {
+        if (!insert.Prepare(m_db, "INSERT INTO keys VALUES(?1, ?2, ?3, ?4, ?5, ?6)")) {
             return Fail(Sql("cannot prepare an insert"));
         }
         // In the table's own order, so that the rows are appended rather than scattered.
@@ -592,6 +656,7 @@ class CSqliteSettingsStore::Session : public ISettingsSession {
             insert.Bind(3, id);
             insert.Bind(4, node.name);
             insert.Bind(5, values);
+            insert.Bind(6, static_cast<std::int64_t>(ChildTotal(node)));
             const int rc = insert.Step();
             insert.Reset();
             if (rc != SQLITE_DONE) {
@@ -599,7 +664,8 @@ class CSqliteSettingsStore::Session : public ISettingsSession {
             }
         }
         Statement& update = m_update;
-        if (!update.Prepare(m_db, "UPDATE keys SET vals = ?3 WHERE parent = ?1 AND fold = ?2")) {
+        if (!update.Prepare(
+                m_db, "UPDATE keys SET vals = ?3, kids = ?4 WHERE parent = ?1 AND fold = ?2")) {
             return Fail(Sql("cannot prepare an update"));
         }
         for (const SettingsNodeId id : m_dirtyNodes) {
@@ -608,10 +674,13 @@ class CSqliteSettingsStore::Session : public ISettingsSession {
                 continue;
             }
             const Node& node = it->second;
-            const std::string values = EncodeValues(node.values);
+            const std::string values =
+                node.valuesParsed ? EncodeValues(node.values) : std::string(node.rawValues);
             update.Bind(1, node.parent);
             update.Bind(2, node.fold);
             update.Bind(3, values);
+            update.Bind(4, node.childrenLoaded ? static_cast<std::int64_t>(ChildTotal(node))
+                                               : node.storedKids);
             const int rc = update.Step();
             update.Reset();
             if (rc != SQLITE_DONE) {
@@ -637,6 +706,7 @@ class CSqliteSettingsStore::Session : public ISettingsSession {
     bool m_bInTransaction = false;
     std::string m_strLastError;
     std::unordered_map<SettingsNodeId, Node> m_nodes;
+    std::deque<std::string> m_rowBuffers;
     std::vector<SettingsNodeId> m_newNodes;
     std::vector<SettingsNodeId> m_dirtyNodes;
     SettingsNodeId m_nextId = 0;
@@ -731,8 +801,7 @@ bool CSqliteSettingsStore::Open() {
                  (result != "ok" ? result : std::string("its top key is missing")));
         return false;
     }
-    if (sqlite3_exec(m_db, kConnectionSetup, nullptr, nullptr,
-                     nullptr) != SQLITE_OK) {
+    if (sqlite3_exec(m_db, kConnectionSetup, nullptr, nullptr, nullptr) != SQLITE_OK) {
         SetError(std::string("cannot set up the file: ") + sqlite3_errmsg(m_db));
         return false;
     }
@@ -740,8 +809,7 @@ bool CSqliteSettingsStore::Open() {
 }
 
 bool CSqliteSettingsStore::Initialize() {
-    if (sqlite3_exec(m_db, kConnectionSetup, nullptr, nullptr,
-                     nullptr) != SQLITE_OK ||
+    if (sqlite3_exec(m_db, kConnectionSetup, nullptr, nullptr, nullptr) != SQLITE_OK ||
         sqlite3_exec(m_db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) {
         SetError(std::string("cannot create the settings file: ") + sqlite3_errmsg(m_db));
         return false;

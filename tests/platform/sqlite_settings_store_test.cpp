@@ -83,6 +83,57 @@ TEST(SqliteSettingsStore, KeepsSettingsAcrossOpens) {
     EXPECT_TRUE(store.LastError().empty());
 }
 
+// Rows in the file, read with plain SQL: what a deleted tree leaves behind must be nothing.
+std::int64_t RowCount(const std::string& path) {
+    sqlite3* db = nullptr;
+    sqlite3_open(path.c_str(), &db);
+    sqlite3_stmt* stmt = nullptr;
+    sqlite3_prepare_v2(db, "SELECT count(*) FROM keys", -1, &stmt, nullptr);
+    const std::int64_t n = sqlite3_step(stmt) == SQLITE_ROW ? sqlite3_column_int64(stmt, 0) : -1;
+    sqlite3_finalize(stmt);
+    sqlite3_close(db);
+    return n;
+}
+
+TEST(SqliteSettingsStore, DeletedTreesLeaveNoRowsAcrossUnitsOfWork) {
+    TempFolder folder;
+    const std::string path = folder.File("settings.db");
+    CSqliteSettingsStore store(path);
+    // Top, Software, Vask, Tessora.
+    { CSettingsRootKey root(store, kMakerName, kProductName); }
+    const std::int64_t base = RowCount(path);
+    EXPECT_EQ(base, 4);
+    // Groups within groups, built over several units of work, some levels added to keys that
+    // were stored as leaves before.
+    {
+        CSettingsRootKey root(store, kMakerName, kProductName);
+        root.CreateSubKey("AddressBook\\Address0");
+        root.CreateSubKey("AddressBook\\Address1");
+    }
+    {
+        CSettingsRootKey root(store, kMakerName, kProductName);
+        root.CreateSubKey("AddressBook\\Address0\\Address0\\Address0");
+        root.CreateSubKey("AddressBook\\Address1\\Address0");
+    }
+    {
+        CSettingsRootKey root(store, kMakerName, kProductName);
+        CSettingsKey inner = root.OpenSubKey("AddressBook\\Address0\\Address0", false);
+        inner.CreateSubKey("Address1\\Address0");
+        EXPECT_TRUE(inner.DeleteSubKey("Address0"));
+        root.CreateSubKey("AddressBook\\Address1\\Address0\\Address0");
+    }
+    EXPECT_EQ(RowCount(path), base + 8);
+    {
+        CSettingsRootKey root(store, kMakerName, kProductName);
+        EXPECT_TRUE(root.DeleteSubKey("addressbook"));
+        // Made and deleted again within one unit of work.
+        root.CreateSubKey("URL\\URL0\\X");
+        EXPECT_TRUE(root.DeleteSubKey("URL"));
+    }
+    EXPECT_EQ(RowCount(path), base);
+    EXPECT_TRUE(store.LastError().empty()) << store.LastError();
+}
+
 TEST(SqliteSettingsStore, ForeignOrDamagedFilesAreLeftUnchanged) {
     TempFolder folder;
     // A database of another program.
@@ -207,6 +258,38 @@ TEST(SqliteSettingsStore, DamagedValuesAreReportedAndNothingIsWritten) {
     CSettingsRootKey root(store, kMakerName, kProductName);
     EXPECT_EQ(ReadSetting(root, kMailerType), 3u);
     EXPECT_EQ(ReadSetting(root, kKanjiCode), 0u);  // the damaged unit of work was not committed
+}
+
+TEST(SqliteSettingsStore, FailedCommitIsReportedAndChangesNothing) {
+    TempFolder folder;
+    const std::string path = folder.File("settings.db");
+    {
+        CSqliteSettingsStore store(path);
+        CSettingsRootKey root(store, kMakerName, kProductName);
+        root.CreateSubKey("URL\\URL0").SetString(kUrlEntryUrl.name, "http://old.example/");
+    }
+    // Stands in for a full disk: every new key row is refused when the work is written out.
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db,
+                           "CREATE TRIGGER refuse BEFORE INSERT ON keys "
+                           "BEGIN SELECT RAISE(ABORT, 'disk full'); END",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(db);
+
+    CSqliteSettingsStore store(path);
+    ASSERT_TRUE(store.IsUsable()) << store.LastError();
+    {
+        CSettingsRootKey root(store, kMakerName, kProductName);
+        CSettingsKey list = root.RecreateSubKey(kUrlKey.name);
+        list.CreateSubKey("URL0").SetString(kUrlEntryUrl.name, "http://new.example/");
+        EXPECT_TRUE(store.LastError().empty());
+    }
+    EXPECT_NE(store.LastError().find("disk full"), std::string::npos) << store.LastError();
+    CSettingsRootKey root(store, kMakerName, kProductName);
+    EXPECT_EQ(ReadSetting(root.OpenSubKey("URL\\URL0", false), kUrlEntryUrl),
+              "http://old.example/");
 }
 
 TEST(SettingsLocation, EnvironmentChoosesTheFile) {
