@@ -4,11 +4,13 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <deque>
 #include <fstream>
 #include <map>
+#include <thread>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -40,8 +42,7 @@ constexpr SettingsNodeId kTopId = 1;
 // WAL with synchronous FULL: a commit is durable when it returns, and a killed process leaves
 // the last commit. The page cache holds a large address book being replaced (old and new rows)
 // without spilling to the file in the middle of the transaction.
-constexpr const char* kConnectionSetup =
-    "PRAGMA journal_mode = WAL; PRAGMA synchronous = FULL; PRAGMA cache_size = -16384";
+constexpr const char* kConnectionSetup = "PRAGMA synchronous = FULL; PRAGMA cache_size = -16384";
 
 void PutU32(std::string& out, std::uint32_t v) {
     const char bytes[4] = {static_cast<char>(v), static_cast<char>(v >> 8),
@@ -765,10 +766,23 @@ bool CSqliteSettingsStore::Open() {
         sqlite3_finalize(stmt);
         return ok;
     };
+    // The three marks are read in one statement, so in one snapshot: another program may be
+    // creating the store at this moment.
     std::int64_t applicationId = 0, version = 0, objects = 0;
-    if (!pragmaInt("PRAGMA application_id", &applicationId) ||
-        !pragmaInt("PRAGMA user_version", &version) ||
-        !pragmaInt("SELECT count(*) FROM sqlite_master", &objects)) {
+    sqlite3_stmt* marks = nullptr;
+    bool read = sqlite3_prepare_v2(m_db,
+                                   "SELECT (SELECT application_id FROM pragma_application_id),"
+                                   " (SELECT user_version FROM pragma_user_version),"
+                                   " (SELECT count(*) FROM sqlite_master)",
+                                   -1, &marks, nullptr) == SQLITE_OK &&
+                sqlite3_step(marks) == SQLITE_ROW;
+    if (read) {
+        applicationId = sqlite3_column_int64(marks, 0);
+        version = sqlite3_column_int64(marks, 1);
+        objects = sqlite3_column_int64(marks, 2);
+    }
+    sqlite3_finalize(marks);
+    if (!read) {
         SetError(std::string("damaged or not a settings file (it was left unchanged): ") +
                  sqlite3_errmsg(m_db));
         return false;
@@ -801,16 +815,11 @@ bool CSqliteSettingsStore::Open() {
                  (result != "ok" ? result : std::string("its top key is missing")));
         return false;
     }
-    if (sqlite3_exec(m_db, kConnectionSetup, nullptr, nullptr, nullptr) != SQLITE_OK) {
-        SetError(std::string("cannot set up the file: ") + sqlite3_errmsg(m_db));
-        return false;
-    }
-    return true;
+    return SetUpConnection();
 }
 
 bool CSqliteSettingsStore::Initialize() {
-    if (sqlite3_exec(m_db, kConnectionSetup, nullptr, nullptr, nullptr) != SQLITE_OK ||
-        sqlite3_exec(m_db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) {
+    if (sqlite3_exec(m_db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) {
         SetError(std::string("cannot create the settings file: ") + sqlite3_errmsg(m_db));
         return false;
     }
@@ -840,6 +849,37 @@ bool CSqliteSettingsStore::Initialize() {
         sqlite3_close(m_db);
         m_db = nullptr;
         return Open();
+    }
+    return SetUpConnection();
+}
+
+bool CSqliteSettingsStore::SetUpConnection() {
+    // Switching to WAL needs the file to itself for a moment and does not wait for a busy
+    // file on its own; two programs creating the store at once meet here. The mode is kept in
+    // the file, so finding it already set (by the other program) is as good.
+    const auto journalMode = [this](const char* sql) {
+        sqlite3_stmt* stmt = nullptr;
+        std::string mode;
+        if (sqlite3_prepare_v2(m_db, sql, -1, &stmt, nullptr) == SQLITE_OK &&
+            sqlite3_step(stmt) == SQLITE_ROW) {
+            mode = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
+        }
+        sqlite3_finalize(stmt);
+        return mode;
+    };
+    for (int waited = 0; journalMode("PRAGMA journal_mode = WAL") != "wal"; waited += 10) {
+        if (journalMode("PRAGMA journal_mode") == "wal") {
+            break;
+        }
+        if (waited >= m_nBusyTimeoutMs) {
+            SetError(std::string("cannot set up the settings file: ") + sqlite3_errmsg(m_db));
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    if (sqlite3_exec(m_db, kConnectionSetup, nullptr, nullptr, nullptr) != SQLITE_OK) {
+        SetError(std::string("cannot set up the settings file: ") + sqlite3_errmsg(m_db));
+        return false;
     }
     return true;
 }

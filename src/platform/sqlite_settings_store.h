@@ -58,6 +58,7 @@ class CSqliteSettingsStore : public ISettingsStore {
 
     bool Open();
     bool Initialize();
+    bool SetUpConnection();
     void SetError(const std::string& problem);
 
     std::string m_strPath;
