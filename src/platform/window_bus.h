@@ -21,7 +21,8 @@
 ///
 /// Without a session bus (none running, DBUS_SESSION_BUS_ADDRESS naming nothing) no window
 /// exists and none can be registered; that is found out at once. Every call on the bus has a
-/// bound: a window that does not answer a lookup within kWindowLookupTimeoutMs is passed over.
+/// bound: a bus that takes the connection but does not answer within kWindowLookupTimeoutMs
+/// counts as none, and a window that does not answer a lookup in that time is passed over.
 
 #include <memory>
 #include <string>

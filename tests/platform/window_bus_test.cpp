@@ -1,11 +1,15 @@
 #include "platform/window_bus.h"
 
 #include <signal.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <cstdio>
+#include <cstring>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -228,6 +232,27 @@ TEST(WindowBusNoBusTest, WithoutASessionBusNoWindowExists) {
         EXPECT_EQ(windows->RegisterWindow("Dravena", true, nullptr), nullptr);
     });
     EXPECT_LT(ms, 1000);
+}
+
+TEST(WindowBusNoBusTest, ABusThatNeverAnswersCountsAsNone) {
+    CScratchFolder folder;
+    const std::string path = folder.File("bus");
+    const int listener = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    ASSERT_GE(listener, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    ASSERT_LT(path.size(), sizeof address.sun_path);
+    std::memcpy(address.sun_path, path.c_str(), path.size());
+    ASSERT_EQ(::bind(listener, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(::listen(listener, 8), 0);  // takes connections, never says a word
+    CScopedEnv bus("DBUS_SESSION_BUS_ADDRESS", ("unix:path=" + path).c_str());
+    auto windows = CreateWindowSystem();
+    const long long ms = test::TimeMs([&] {
+        EXPECT_FALSE(windows->FindWindow("ALMail32Class", nullptr));
+        EXPECT_EQ(windows->RegisterWindow("Dravena", true, nullptr), nullptr);
+    });
+    EXPECT_LT(ms, 3 * kWindowLookupTimeoutMs);
+    ::close(listener);
 }
 
 TEST(WindowBusNoBusTest, AFakeWithoutABusStillRecordsAndEnds) {

@@ -47,6 +47,35 @@ std::uint64_t RemainingUsec(SteadyClock::time_point deadline) {
     return left.count() > 0 ? static_cast<std::uint64_t>(left.count()) : 1;
 }
 
+/// Connects to the session bus and waits, at most `timeoutMs`, for the handshake: a peer that
+/// takes the connection but never answers must not hold us for sd-bus's own long limits.
+/// Null when there is no bus or it did not answer in time.
+sd_bus* OpenUserBus(int timeoutMs) {
+    sd_bus* bus = nullptr;
+    if (sd_bus_open_user(&bus) < 0) {
+        return nullptr;
+    }
+    const auto deadline = SteadyClock::now() + std::chrono::milliseconds(timeoutMs);
+    for (;;) {
+        const int ready = sd_bus_is_ready(bus);
+        if (ready > 0) {
+            return bus;
+        }
+        int r = ready < 0 ? ready : sd_bus_process(bus, nullptr);
+        if (r > 0) {
+            continue;
+        }
+        if (r >= 0 && SteadyClock::now() < deadline) {
+            r = sd_bus_wait(bus, RemainingUsec(deadline));
+        }
+        if (r < 0 || SteadyClock::now() >= deadline) {
+            // No flush: flushing waits for the very handshake that did not come.
+            sd_bus_close_unref(bus);
+            return nullptr;
+        }
+    }
+}
+
 /// The names under the class prefix, in name order. Empty on any failure.
 std::vector<std::string> ListWindows(sd_bus* bus, const std::string& prefix,
                                      SteadyClock::time_point deadline, int* result) {
@@ -106,7 +135,11 @@ class CBusWindowRegistration : public IWindowRegistration {
     /// Connects, exports the object, takes the name and starts serving. FALSE on any failure.
     bool Open(std::string_view windowClass) {
         m_wakeFd = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
-        if (m_wakeFd < 0 || sd_bus_open_user(&m_pBus) < 0) {
+        if (m_wakeFd < 0) {
+            return false;
+        }
+        m_pBus = OpenUserBus(kWindowLookupTimeoutMs);
+        if (m_pBus == nullptr) {
             return false;
         }
         const char* unique = nullptr;
@@ -254,11 +287,7 @@ CSdBusWindowSystem::~CSdBusWindowSystem() {
 
 sd_bus* CSdBusWindowSystem::Bus() {
     if (m_pBus == nullptr) {
-        sd_bus* bus = nullptr;
-        if (sd_bus_open_user(&bus) < 0) {
-            return nullptr;
-        }
-        m_pBus = bus;
+        m_pBus = OpenUserBus(kWindowLookupTimeoutMs);
     }
     return m_pBus;
 }
