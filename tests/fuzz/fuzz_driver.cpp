@@ -25,8 +25,11 @@
 #include <string_view>
 #include <vector>
 
+#if __has_include(<unistd.h>)
 #include <fcntl.h>
 #include <unistd.h>
+#define TESSORA_FUZZ_POSIX 1
+#endif
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size);
 
@@ -52,6 +55,9 @@ const std::uint8_t* g_pCurrent = nullptr;
 std::size_t g_nCurrent = 0;
 
 extern "C" void SaveCrashInput(int sig) {
+    static const char kNote[] = "fuzz target failed; input saved as crash-input\n";
+#if defined(TESSORA_FUZZ_POSIX)
+    // Only calls that are safe inside a signal handler.
     const int fd = ::open("crash-input", O_WRONLY | O_CREAT | O_TRUNC, 0644);
     if (fd >= 0 && g_pCurrent != nullptr) {
         [[maybe_unused]] const auto written = ::write(fd, g_pCurrent, g_nCurrent);
@@ -59,8 +65,16 @@ extern "C" void SaveCrashInput(int sig) {
     if (fd >= 0) {
         ::close(fd);
     }
-    static const char kNote[] = "fuzz target failed; input saved as crash-input\n";
     [[maybe_unused]] const auto noted = ::write(2, kNote, sizeof kNote - 1);
+#else
+    if (std::FILE* f = std::fopen("crash-input", "wb")) {
+        if (g_pCurrent != nullptr) {
+            std::fwrite(g_pCurrent, 1, g_nCurrent, f);
+        }
+        std::fclose(f);
+    }
+    std::fputs(kNote, stderr);
+#endif
     std::signal(sig, SIG_DFL);
     std::raise(sig);
 }
