@@ -442,6 +442,7 @@ bool CMainFrame::Create(CTessoraDoc* doc) {
     layout->addWidget(m_pView, 1);
     setCentralWidget(client);
 
+    resize(880, 600);  // the default placement; a stored layout replaces it
     LoadBarState();
     LoadKanjiCode();
     FillSignatureList();
@@ -534,11 +535,11 @@ bool CMainFrame::OnCommand(int id) {
             return true;
         case ID_NEXT_PANE:
         case ID_PREV_PANE: {
-            // Between the header bar's fields and the body.
+            // Between the header bar's first field and the body.
             QWidget* focus = QApplication::focusWidget();
-            if (focus == m_pView && m_pHeaderBar != nullptr && !m_pHeaderBar->isHidden())
-                m_pHeaderBar->nextInFocusChain()->setFocus(Qt::TabFocusReason);
-            else if (m_pView != nullptr)
+            if (focus == m_pView && !m_pHeaderBar->isHidden())
+                m_pHeaderBar->SubjectEdit()->setFocus(Qt::TabFocusReason);
+            else
                 m_pView->setFocus(Qt::TabFocusReason);
             return true;
         }

@@ -1,0 +1,94 @@
+# Shared by the end-to-end scripts: a virtual display, a private session bus, a settings store
+# filled through tessora-reg, the fake general mailer, and keystrokes typed with xdotool.
+# Source it with $build set to the build folder.
+
+e2e_top=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
+tessora=$build/src/app/tessora
+reg=$build/tools/tessora-reg/tessora-reg
+fake=$build/tests/fake_mailer
+work=$(mktemp -d)
+export TESSORA_SETTINGS=$work/settings.db
+export TESSORA_FAKE_RECORD=$work/record
+export TMPDIR=$work/tmp
+export LC_ALL=C.UTF-8
+mkdir -p "$TESSORA_FAKE_RECORD" "$TMPDIR"
+failures=0
+xvfb_pid=
+
+e2e_cleanup() {
+    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
+    rm -rf "$work"
+}
+trap e2e_cleanup EXIT
+
+fail() {
+    echo "FAIL: $*"
+    failures=$((failures + 1))
+}
+
+# Starts Xvfb on a free display and exports DISPLAY.
+start_display() {
+    local fd_file=$work/display
+    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$fd_file" 2>/dev/null &
+    xvfb_pid=$!
+    for _ in $(seq 100); do
+        [ -s "$fd_file" ] && break
+        sleep 0.05
+    done
+    export DISPLAY=:$(head -n1 "$fd_file")
+    export QT_QPA_PLATFORM=xcb
+}
+
+# settings MAILER_PATH [extra REGEDIT4 lines for the product key]: a fresh store.
+settings() {
+    rm -f "$TESSORA_SETTINGS"*
+    {
+        printf 'REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\Software\\Vask\\Tessora]\r\n'
+        printf '"MailerType"=dword:00000064\r\n'
+        shift
+        for line in "$@"; do printf '%s\r\n' "$line"; done
+        printf '\r\n[HKEY_CURRENT_USER\\Software\\Vask\\Tessora\\Mailer\\Normal]\r\n'
+        printf '"MailerPath"="%s"\r\n\r\n' "$mailer_path"
+    } >"$work/settings.reg"
+    "$reg" import "$work/settings.reg" >/dev/null || fail "tessora-reg import failed"
+}
+
+# start_editor ARGS...: starts the editor, waits for its window, sets $editor_pid and $win.
+start_editor() {
+    rm -rf "$TESSORA_FAKE_RECORD"/*
+    "$tessora" "$@" >"$work/editor.log" 2>&1 &
+    editor_pid=$!
+    win=$(timeout 20 xdotool search --sync --onlyvisible --name 'Tessora$' | head -n1)
+    [ -n "$win" ] || {
+        fail "no editor window for: $*"
+        return 1
+    }
+    xdotool windowfocus --sync "$win" 2>/dev/null
+    sleep 0.3
+}
+
+keys() { xdotool key --delay 60 "$@"; }
+type_text() { xdotool type --delay 40 "$1"; }
+
+# Waits up to 15 s for the editor to end; returns 1 if it is still running.
+wait_exit() {
+    for _ in $(seq 150); do
+        kill -0 "$editor_pid" 2>/dev/null || return 0
+        sleep 0.1
+    done
+    return 1
+}
+
+stop_editor() {
+    kill "$editor_pid" 2>/dev/null
+    wait "$editor_pid" 2>/dev/null
+}
+
+# The argv the fake mailer recorded, one argument a line.
+mailer_argv() { tr '\0' '\n' <"$TESSORA_FAKE_RECORD/mailer.argv"; }
+
+# Saves a screenshot of the whole virtual screen as PNG.
+screenshot() { import -window "${2:-root}" "$1"; }
+
+# Sends the message the way a user does: the Mail menu, then Send.
+send_keys() { keys alt+m s; }
