@@ -57,13 +57,18 @@ AddressTree& AddressTree::operator=(AddressTree&& other) noexcept {
 
 AddressNode* AddressTree::NewNode(AddressNodeKind kind, std::string_view title,
                                   std::string_view address) {
-    const std::size_t slot = m_nCount % kChunkSize;
-    if (slot == 0) {
-        m_chunks.reserve(m_chunks.size() + 1);
-        m_chunks.push_back(
-            static_cast<AddressNode*>(::operator new(sizeof(AddressNode) * kChunkSize)));
+    if (m_nCount == m_chunks.size() * kChunkSize) {
+        void* chunk = ::operator new(sizeof(AddressNode) * kChunkSize);
+        try {
+            m_chunks.push_back(static_cast<AddressNode*>(chunk));
+        } catch (...) {
+            ::operator delete(chunk);
+            throw;
+        }
     }
-    AddressNode* node = new (m_chunks.back() + slot) AddressNode(kind, title, address);
+    // A node whose texts cannot be copied throws before it counts; its slot is used again.
+    AddressNode* node = new (m_chunks[m_nCount / kChunkSize] + m_nCount % kChunkSize)
+        AddressNode(kind, title, address);
     ++m_nCount;
     return node;
 }

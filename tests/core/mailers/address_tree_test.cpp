@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "core/mailers/account_list.h"
 #include "core/mailers/address_menu.h"
 #include "core/mailers/selector_list.h"
@@ -36,6 +39,29 @@ TEST(AddressTreeTest, KeepsInsertionOrderAndLinksAtEveryLevel) {
     EXPECT_EQ(groupChildren[1]->title, "C");
     EXPECT_EQ(groupChildren[1]->GetParent(), group);
     EXPECT_EQ(group->GetChildCount(), 2u);
+}
+
+TEST(AddressTreeTest, NodesStayPutWhileALargeTreeGrows) {
+    AddressTree tree;
+    AddressNode* root = tree.InsertRoot();
+    std::vector<AddressNode*> nodes;
+    for (int i = 0; i < 2500; ++i) {  // several storage chunks
+        nodes.push_back(tree.InsertNode(root, AddressNodeKind::Address, std::to_string(i),
+                                        "address number " + std::to_string(i) + "@example.jp"));
+    }
+    ASSERT_EQ(tree.GetCount(), 2501u);
+    ASSERT_EQ(root->GetChildCount(), 2500u);
+    int i = 0;
+    for (const AddressNode* node = root->GetFirstChild(); node;
+         node = node->GetNextSibling(), ++i) {
+        ASSERT_EQ(node, nodes[static_cast<std::size_t>(i)]);
+        ASSERT_EQ(node->title, std::to_string(i));
+    }
+    EXPECT_EQ(nodes.front()->address, "address number 0@example.jp");
+    tree.Clear();
+    EXPECT_EQ(tree.GetCount(), 0u);
+    tree.InsertRoot();  // usable again after Clear
+    EXPECT_EQ(tree.GetCount(), 1u);
 }
 
 TEST(AddressTreeTest, ImagesFollowTheKind) {
