@@ -5,10 +5,12 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
+#include <QFile>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QStatusBar>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
@@ -387,6 +389,21 @@ class MainFrameTest : public QObject {
         QVERIFY(frame);
         QVERIFY(frame->width() > 100);
         QVERIFY(frame->height() > 100);
+    }
+
+    void settingsExportWritesARegistryScript() {
+        CSettingsRootKey(kMakerName, kProductName).SetDWord(kMailerType.name, 100);
+        auto frame = NewFrame();
+        QVERIFY(frame);
+        QTemporaryDir dir;
+        frame->m_askExportName = [&dir] { return dir.filePath(QStringLiteral(u"mine")); };
+        QVERIFY(frame->OnCommand(ID_EXPORT_SETTINGS));
+        QFile file(dir.filePath(QStringLiteral(u"mine.reg")));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray text = file.readAll();
+        QVERIFY(text.startsWith("REGEDIT4\r\n\r\n"));
+        QVERIFY(text.contains("\"MailerType\"=dword:00000064\r\n"));
+        QVERIFY(!text.contains("Position"));
     }
 
     void versionBoxAndSettingsMessage() {

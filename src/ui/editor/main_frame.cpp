@@ -9,6 +9,8 @@
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QDir>
+#include <QFile>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -23,12 +25,14 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <fstream>
 #include <vector>
 
 #include "core/app/header_fields.h"
 #include "core/mailers/mailer.h"
 #include "core/mailers/mailer_holder.h"
 #include "core/mailers/selector_list.h"
+#include "core/settings/reg_export.h"
 #include "core/settings/settings_key.h"
 #include "core/settings/settings_schema.h"
 #include "core/system/window_system.h"
@@ -777,8 +781,22 @@ void CMainFrame::OnAbout() {
 }
 
 void CMainFrame::OnExportSettings() {
-    QMessageBox::information(this, T(u"Tessora"),
-                             T(u"設定情報はｺﾏﾝﾄﾞ tessora-reg export Tessora.reg で保存できます。"));
+    QString path = m_askExportName
+                       ? m_askExportName()
+                       : QFileDialog::getSaveFileName(this, QString(), T(u"Tessora.reg"),
+                                                      T(u"ﾚｼﾞｽﾄﾘﾌｧｲﾙ (*.reg);;全てのﾌｧｲﾙ (*.*)"));
+    if (path.isEmpty())
+        return;
+    if (QFileInfo(path).suffix().isEmpty())
+        path += QStringLiteral(u".reg");
+    std::ofstream out(QFile::encodeName(path).toStdString(), std::ios::binary | std::ios::trunc);
+    const bool written = out.is_open() &&
+                         ExportRegistryScript(CSettingsRootKey(kMakerName, kProductName), out) &&
+                         out.flush().good();
+    out.close();
+    if (!written)
+        QMessageBox::warning(this, T(u"Tessora"),
+                             T(u"設定情報を %1 に保存できませんでした。").arg(path));
 }
 
 }  // namespace tessora

@@ -125,6 +125,10 @@ class CMainFrame : public QMainWindow {
     /// The help topics are opened through this (tests record instead of starting a browser).
     std::function<bool(const QString& path)> m_openHelp;
 
+    /// Asks for the file the settings export writes (tests answer without a dialog); empty
+    /// for Cancel. A name without an extension gets ".reg".
+    std::function<QString()> m_askExportName;
+
     /// The user guide the help commands open.
     static QString HelpFilePath();
 
