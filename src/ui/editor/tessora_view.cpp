@@ -1,6 +1,8 @@
 #include "ui/editor/tessora_view.h"
 
 #include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
 #include <QFile>
 #include <QFontDatabase>
 #include <QLineEdit>
@@ -18,6 +20,8 @@
 #include "core/settings/settings_key.h"
 #include "core/settings/settings_schema.h"
 #include "ui/app/tessora_app.h"
+#include "ui/editor/address_sources.h"
+#include "ui/editor/body_context_menu.h"
 #include "ui/editor/command_ids.h"
 #include "ui/editor/find_replace_dlg.h"
 #include "ui/editor/main_frame.h"
@@ -310,6 +314,30 @@ void CTessoraView::OnPrintPreview() {
 }
 
 void CTessoraView::UpdateCommandStates() {}
+
+void CTessoraView::contextMenuEvent(QContextMenuEvent* event) {
+    BodyMenuState state;
+    state.bHasSelection = textCursor().hasSelection();
+    state.bClipboardHasText = !QApplication::clipboard()->text().isEmpty();
+    state.bEncryptEnabled = m_bEncryptEnabled;
+    state.bSignEnabled = m_bSignEnabled;
+    state.bEncryptSignEnabled = m_bEncryptSignEnabled;
+    std::vector<RegisteredUrl> urls;
+    {
+        // The key is closed again before the menu runs its own event loop.
+        const CSettingsRootKey root(kMakerName, kProductName);
+        urls = ReadRegisteredUrls(root);
+    }
+    CTessoraDoc* doc = m_pFrame->Document();
+    const AddressMenuFiller fill =
+        doc != nullptr ? AddressMenuFillerFor(doc->Mailers()) : AddressMenuFiller();
+    const BodyMenuChoice choice =
+        RunBodyContextMenu(fill, urls, state, m_insertTexts, this, event->globalPos());
+    const bool inserted = ApplyBodyMenuInsertion(*this, choice);
+    m_insertTexts.clear();
+    if (!inserted && choice.nCommand != 0)
+        m_pFrame->OnCommand(choice.nCommand);
+}
 
 bool CTessoraView::OnCommand(int id) {
     QWidget* focus = QApplication::focusWidget();

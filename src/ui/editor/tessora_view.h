@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 class QPrinter;
 
@@ -62,6 +63,18 @@ class CTessoraView : public QPlainTextEdit {
     /// Print margins, in twips, on all four sides.
     static constexpr int kPrintMarginTwips = 720;
     void PrintTo(QPrinter* printer);
+
+    /// Texts of the context menu now open: element k belongs to command ID 10000 + k.
+    std::vector<std::string> m_insertTexts;
+    /// Last enable states of the PGP commands (encrypt, sign, encrypt and sign).
+    bool m_bEncryptEnabled = false;
+    bool m_bSignEnabled = false;
+    bool m_bEncryptSignEnabled = false;
+
+  protected:
+    /// The body's context menu: addresses and registered URLs to insert, the edit and PGP
+    /// commands.
+    void contextMenuEvent(QContextMenuEvent* event) override;
 
   private:
     void ShowError(const QString& text);
