@@ -39,6 +39,17 @@ constexpr const char* kCreateSchema =
 
 constexpr SettingsNodeId kTopId = 1;
 
+// New keys are written this many rows to a statement.
+constexpr std::size_t kInsertBatch = 64;
+
+std::string InsertSql(std::size_t rows) {
+    std::string sql = "INSERT INTO keys VALUES(?, ?, ?, ?, ?, ?)";
+    for (std::size_t i = 1; i < rows; ++i) {
+        sql += ", (?, ?, ?, ?, ?, ?)";
+    }
+    return sql;
+}
+
 // WAL with synchronous FULL: a commit is durable when it returns, and a killed process leaves
 // the last commit. The page cache holds a large address book being replaced (old and new rows)
 // without spilling to the file in the middle of the transaction.
@@ -65,8 +76,9 @@ using ValueMap = std::map<std::string, SettingsValue>;  // by folded name
 
 // One key's values as one record: per value its name length, name, type, data length and data,
 // the lengths and the type as 4 bytes little-endian.
-std::string EncodeValues(const ValueMap& values) {
-    std::string out;
+void EncodeValues(const ValueMap& values, std::string* record) {
+    std::string& out = *record;
+    out.clear();
     for (const auto& [folded, value] : values) {
         PutU32(out, static_cast<std::uint32_t>(value.name.size()));
         out += value.name;
@@ -74,7 +86,6 @@ std::string EncodeValues(const ValueMap& values) {
         PutU32(out, static_cast<std::uint32_t>(value.data.size()));
         out += value.data;
     }
-    return out;
 }
 
 bool DecodeValues(std::string_view in, ValueMap* values) {
@@ -300,7 +311,7 @@ class CSqliteSettingsStore::Session : public ISettingsSession {
         if (!child->isNew && DeleteRow(parent, child->fold) != SQLITE_DONE) {
             return Fail(Sql("cannot delete a key"));
         }
-        m_nodes.erase(id);
+        EraseNode(id);
         node = &m_nodes[parent];
         RemoveChild(*node, FoldSettingsName(name), id);
         return true;
@@ -535,7 +546,7 @@ class CSqliteSettingsStore::Session : public ISettingsSession {
                 ForgetSubtree(node.order[i]);
             }
         }
-        m_nodes.erase(id);
+        EraseNode(id);
     }
 
     int DeleteRow(SettingsNodeId parent, const std::string& fold) {
@@ -554,8 +565,25 @@ class CSqliteSettingsStore::Session : public ISettingsSession {
         if (!m_bActive || id == 0) {
             return nullptr;
         }
+        // Callers read several values of one key in a row: remember the last key found.
+        if (id == m_lastFoundId) {
+            return m_pLastFound;
+        }
         auto it = m_nodes.find(id);
-        return it != m_nodes.end() ? &it->second : nullptr;
+        if (it == m_nodes.end()) {
+            return nullptr;
+        }
+        m_lastFoundId = id;
+        m_pLastFound = &it->second;
+        return m_pLastFound;
+    }
+
+    void EraseNode(SettingsNodeId id) {
+        if (id == m_lastFoundId) {
+            m_lastFoundId = 0;
+            m_pLastFound = nullptr;
+        }
+        m_nodes.erase(id);
     }
 
     // The node with its children loaded, or nullptr.
@@ -632,38 +660,55 @@ class CSqliteSettingsStore::Session : public ISettingsSession {
 
     // Writes the new keys and the changed values; the transaction does the rest.
     bool Flush() {
-        Statement& insert = m_insert;
-        if (!insert.Prepare(m_db, "INSERT INTO keys VALUES(?1, ?2, ?3, ?4, ?5, ?6)")) {
-            return Fail(Sql("cannot prepare an insert"));
-        }
-        // In the table's own order, so that the rows are appended rather than scattered.
-        std::vector<const Node*> fresh;
-        fresh.reserve(m_newNodes.size());
+        // In the table's own order, so that the rows are appended rather than scattered: by
+        // parent, and below each parent in its children's order, which the map already has.
+        std::vector<SettingsNodeId> parents;
         for (const SettingsNodeId id : m_newNodes) {
             auto it = m_nodes.find(id);
-            if (it != m_nodes.end()) {  // else created and deleted again
-                fresh.push_back(&it->second);
+            if (it != m_nodes.end() && (parents.empty() || parents.back() != it->second.parent)) {
+                parents.push_back(it->second.parent);  // else created and deleted again
             }
         }
-        std::sort(fresh.begin(), fresh.end(), [](const Node* a, const Node* b) {
-            return a->parent != b->parent ? a->parent < b->parent : a->fold < b->fold;
-        });
-        for (const Node* pnode : fresh) {
-            const Node& node = *pnode;
-            const SettingsNodeId id = node.id;
-            const std::string values = EncodeValues(node.values);
-            insert.Bind(1, node.parent);
-            insert.Bind(2, node.fold);
-            insert.Bind(3, id);
-            insert.Bind(4, node.name);
-            insert.Bind(5, values);
-            insert.Bind(6, static_cast<std::int64_t>(ChildTotal(node)));
-            const int rc = insert.Step();
-            insert.Reset();
+        std::sort(parents.begin(), parents.end());
+        parents.erase(std::unique(parents.begin(), parents.end()), parents.end());
+        std::vector<const Node*> fresh;
+        fresh.reserve(m_newNodes.size());
+        for (const SettingsNodeId parent : parents) {
+            if (auto found = m_nodes.find(parent); found != m_nodes.end()) {
+                for (const auto& [folded, id] : ChildMap(found->second)) {
+                    if (const Node& node = m_nodes[id]; node.isNew) {
+                        fresh.push_back(&node);
+                    }
+                }
+            }
+        }
+        // Several rows per statement, so that the work of a statement is paid once a batch.
+        std::vector<std::string> records(kInsertBatch);
+        for (std::size_t at = 0; at < fresh.size();) {
+            const std::size_t n = fresh.size() - at >= kInsertBatch ? kInsertBatch : 1;
+            Statement& statement = n == kInsertBatch ? m_insertBatch : m_insert;
+            if (!statement.Prepare(m_db, InsertSql(n).c_str())) {
+                return Fail(Sql("cannot prepare an insert"));
+            }
+            for (std::size_t k = 0; k < n; ++k) {
+                const Node& node = *fresh[at + k];
+                EncodeValues(node.values, &records[k]);
+                const int column = static_cast<int>(k) * 6;
+                statement.Bind(column + 1, node.parent);
+                statement.Bind(column + 2, node.fold);
+                statement.Bind(column + 3, node.id);
+                statement.Bind(column + 4, node.name);
+                statement.Bind(column + 5, records[k]);
+                statement.Bind(column + 6, static_cast<std::int64_t>(ChildTotal(node)));
+            }
+            const int rc = statement.Step();
+            statement.Reset();
             if (rc != SQLITE_DONE) {
                 return Fail(Sql("cannot write a key"));
             }
+            at += n;
         }
+        std::string values;
         Statement& update = m_update;
         if (!update.Prepare(
                 m_db, "UPDATE keys SET vals = ?3, kids = ?4 WHERE parent = ?1 AND fold = ?2")) {
@@ -675,8 +720,11 @@ class CSqliteSettingsStore::Session : public ISettingsSession {
                 continue;
             }
             const Node& node = it->second;
-            const std::string values =
-                node.valuesParsed ? EncodeValues(node.values) : std::string(node.rawValues);
+            if (node.valuesParsed) {
+                EncodeValues(node.values, &values);
+            } else {
+                values.assign(node.rawValues);
+            }
             update.Bind(1, node.parent);
             update.Bind(2, node.fold);
             update.Bind(3, values);
@@ -708,6 +756,8 @@ class CSqliteSettingsStore::Session : public ISettingsSession {
     std::string m_strLastError;
     std::unordered_map<SettingsNodeId, Node> m_nodes;
     std::deque<std::string> m_rowBuffers;
+    SettingsNodeId m_lastFoundId = 0;
+    Node* m_pLastFound = nullptr;
     std::vector<SettingsNodeId> m_newNodes;
     std::vector<SettingsNodeId> m_dirtyNodes;
     SettingsNodeId m_nextId = 0;
@@ -716,6 +766,7 @@ class CSqliteSettingsStore::Session : public ISettingsSession {
     Statement m_delete;
     Statement m_deleteBelow;
     Statement m_insert;
+    Statement m_insertBatch;
     Statement m_update;
 };
 
