@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstring>
 #include <mutex>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
@@ -148,6 +149,14 @@ TEST_F(WindowBusTest, ACommandIsHandledBeforeTheCallReturns) {
     EXPECT_TRUE(m_windows->SendCommand("DRAVENA", -1, 5000));
     EXPECT_EQ(log.Commands(), (std::vector<int>{32771, -1}));
     EXPECT_FALSE(m_windows->SendCommand("PGPtray", 40017, 5000));
+}
+
+TEST_F(WindowBusTest, ACommandThatThrowsFailsForTheSenderOnly) {
+    auto window = m_windows->RegisterWindow(
+        "PGPtray", false, [](int n) { throw std::runtime_error("cannot " + std::to_string(n)); });
+    ASSERT_NE(window, nullptr);
+    EXPECT_FALSE(m_windows->SendCommand("PGPtray", 40017, 5000));
+    EXPECT_TRUE(m_windows->FindWindow("PGPtray", nullptr));  // still serving
 }
 
 TEST_F(WindowBusTest, ACommandThatTakesTooLongRunsOutOfTime) {

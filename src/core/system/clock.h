@@ -6,7 +6,7 @@
 namespace tessora {
 
 class IClock {
-public:
+  public:
     virtual ~IClock() = default;
     /// Milliseconds on a monotonic clock.
     virtual std::int64_t NowMs() = 0;

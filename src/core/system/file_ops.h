@@ -6,7 +6,7 @@
 namespace tessora {
 
 class IFileOps {
-public:
+  public:
     virtual ~IFileOps() = default;
     /// Removes a file. FALSE, with the reason in `error` (may be null), when it cannot be removed.
     virtual bool Remove(const std::string& path, std::string* error) = 0;

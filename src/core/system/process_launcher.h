@@ -11,7 +11,7 @@ namespace tessora {
 using ProcessId = long;
 
 class IProcessLauncher {
-public:
+  public:
     virtual ~IProcessLauncher() = default;
 
     /// Starts argv[0] with the arguments argv[1..] as they are (no shell, no re-parsing), with

@@ -17,14 +17,14 @@ struct WindowInfo {
 
 /// Keeps a window class registered for as long as the object lives.
 class IWindowRegistration {
-public:
+  public:
     virtual ~IWindowRegistration() = default;
     /// Changes the "accepts dropped files" property.
     virtual void SetAcceptsFiles(bool accepts) = 0;
 };
 
 class IWindowSystem {
-public:
+  public:
     virtual ~IWindowSystem() = default;
 
     /// TRUE when a top-level window of the class exists; `info` (may be null) is filled then.
@@ -37,8 +37,9 @@ public:
 
     /// Registers a window of the class for this process. `onCommand` is called for every
     /// command sent to it, on a thread of the platform layer (the caller hands it on to its
-    /// own thread); the sender's call returns when `onCommand` has returned. Null when it
-    /// could not be registered (no session bus).
+    /// own thread); the sender's call returns when `onCommand` has returned (an exception it
+    /// throws makes the sender's call fail). Null when it could not be registered (no session
+    /// bus, or a class name that cannot be mapped).
     virtual std::unique_ptr<IWindowRegistration> RegisterWindow(
         std::string_view windowClass, bool acceptsFiles, std::function<void(int)> onCommand) = 0;
 };

@@ -11,6 +11,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
 #include <string>
 #include <thread>
 #include <vector>
@@ -245,8 +246,15 @@ class CBusWindowRegistration : public IWindowRegistration {
         if (r < 0) {
             return r;
         }
-        if (self->m_onCommand) {
-            self->m_onCommand(command);
+        // An exception must not unwind through sd-bus's C frames: the sender hears of it.
+        try {
+            if (self->m_onCommand) {
+                self->m_onCommand(command);
+            }
+        } catch (const std::exception& e) {
+            return sd_bus_error_set(error, SD_BUS_ERROR_FAILED, e.what());
+        } catch (...) {
+            return sd_bus_error_set(error, SD_BUS_ERROR_FAILED, "the command failed");
         }
         return sd_bus_reply_method_return(m, "");
     }
