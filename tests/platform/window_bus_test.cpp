@@ -57,25 +57,26 @@ TEST(WindowBusNameTest, MapsClassesToBusNames) {
 class WindowBusTest : public ::testing::Test {
   protected:
     static void SetUpTestSuite() {
-        FILE* out = ::popen(
-            "dbus-daemon --session --fork --print-address=1 --print-pid=1 "
-            "2>/dev/null",
+        // The daemon is ours for the life of the pipe; "timeout" bounds it should this test
+        // program die before it could stop the daemon.
+        s_pipe = ::popen(
+            "exec timeout 600 dbus-daemon --session --nofork --print-address=1 "
+            "--print-pid=1 2>/dev/null",
             "r");
-        if (out == nullptr) {
+        if (s_pipe == nullptr) {
             return;
         }
         char line[1024] = {};
         std::string address;
-        if (std::fgets(line, sizeof line, out) != nullptr) {
+        if (std::fgets(line, sizeof line, s_pipe) != nullptr) {
             address = line;
             while (!address.empty() && address.back() == '\n') {
                 address.pop_back();
             }
         }
-        if (std::fgets(line, sizeof line, out) != nullptr) {
+        if (std::fgets(line, sizeof line, s_pipe) != nullptr) {
             s_daemon = std::atoi(line);
         }
-        ::pclose(out);
         if (!address.empty() && s_daemon > 0) {
             s_address = new std::string(address);
         }
@@ -84,6 +85,10 @@ class WindowBusTest : public ::testing::Test {
     static void TearDownTestSuite() {
         if (s_daemon > 0) {
             ::kill(s_daemon, SIGTERM);
+        }
+        if (s_pipe != nullptr) {
+            ::pclose(s_pipe);
+            s_pipe = nullptr;
         }
         delete s_address;
         s_address = nullptr;
@@ -97,6 +102,7 @@ class WindowBusTest : public ::testing::Test {
         m_windows = CreateWindowSystem();
     }
 
+    static inline FILE* s_pipe = nullptr;
     static inline pid_t s_daemon = 0;
     static inline std::string* s_address = nullptr;
     std::unique_ptr<CScopedEnv> m_env;
