@@ -14,6 +14,8 @@
 //   TESSORA_FAKE_STAY_MS    how long to keep running after that (0: exit at once)
 //   TESSORA_FAKE_NO_WINDOW  1: never register a window
 //   TESSORA_FAKE_ACCEPTS    0/1: the window's "accepts dropped files" property
+//   TESSORA_FAKE_ACCEPT_AFTER_MS  register without accepting files, then accept them after
+//                           this many milliseconds (a mailer that is still starting up)
 //   TESSORA_FAKE_EXIT       exit status
 //   TESSORA_FAKE_STOP       1: stop itself (SIGSTOP) at once, as a hung program would seem
 //   TESSORA_FAKE_FDS        1: record the open file descriptors
@@ -102,6 +104,12 @@ class CFake {
             });
             if (registration && !m_folder.empty()) {
                 WriteAtomically(m_name + ".window", "registered\n");
+            }
+            const int acceptAfterMs = EnvInt("TESSORA_FAKE_ACCEPT_AFTER_MS", -1);
+            if (registration && acceptAfterMs >= 0) {
+                registration->SetAcceptsFiles(false);
+                std::this_thread::sleep_for(std::chrono::milliseconds(acceptAfterMs));
+                registration->SetAcceptsFiles(true);
             }
         }
         std::this_thread::sleep_for(

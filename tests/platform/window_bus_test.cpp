@@ -221,6 +221,22 @@ TEST_F(WindowBusTest, TheFakeAlMail16RegistersOnlyAfterADelay) {
     EXPECT_TRUE(WaitUntil([&] { return !m_windows->FindWindow("almail", nullptr); }));
 }
 
+TEST_F(WindowBusTest, AFakeCanAcceptFilesOnlyAfterAWhile) {
+    CScopedEnv delay("TESSORA_FAKE_DELAY_MS", "0");
+    CScopedEnv later("TESSORA_FAKE_ACCEPT_AFTER_MS", "600");
+    CScopedEnv stay("TESSORA_FAKE_STAY_MS", "3000");
+    auto launcher = CreateProcessLauncher();
+    const ProcessId pid = launcher->Start({test::HelperPath("fake_almail16")}, nullptr);
+    ASSERT_NE(pid, 0);
+    WindowInfo info;
+    ASSERT_TRUE(WaitUntil([&] { return m_windows->FindWindow("almail", &info); }));
+    EXPECT_FALSE(info.acceptsFiles);
+    EXPECT_TRUE(
+        WaitUntil([&] { return m_windows->FindWindow("almail", &info) && info.acceptsFiles; }));
+    ::kill(static_cast<pid_t>(pid), SIGTERM);
+    EXPECT_TRUE(WaitUntil([&] { return !launcher->IsRunning(pid); }));
+}
+
 TEST_F(WindowBusTest, AFakeToldNotToRegisterHasNoWindow) {
     CScratchFolder folder;
     CScopedEnv record("TESSORA_FAKE_RECORD", folder.Path().c_str());
