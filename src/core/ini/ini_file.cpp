@@ -1,7 +1,9 @@
 #include "core/ini/ini_file.h"
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <system_error>
 
 #include "core/files/mailer_paths.h"
 #include "core/text/sjis.h"
@@ -59,7 +61,12 @@ bool SjisEqualsIgnoreCase(std::string_view a, std::string_view b) {
 
 bool CIniFile::Load(const std::string& path) {
     m_sections.clear();
-    std::ifstream in(ResolveMailerPath(path), std::ios::binary);
+    const std::string resolved = ResolveMailerPath(path);
+    std::error_code ec;
+    if (std::filesystem::is_directory(resolved, ec)) {
+        return false;  // opens here, but holds no profile
+    }
+    std::ifstream in(resolved, std::ios::binary);
     if (!in) {
         return false;
     }

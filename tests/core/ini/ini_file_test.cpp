@@ -97,6 +97,7 @@ TEST(IniFileTest, AMissingFileGivesTheDefault) {
     EXPECT_TRUE(ini.GetSectionNames().empty());
     EXPECT_EQ(GetPrivateProfileString("Property", "Title", "dflt", missing), "dflt");
     EXPECT_TRUE(GetPrivateProfileSectionNames(missing).empty());
+    EXPECT_FALSE(ini.Load(kData + "mailbox"));  // a folder is no profile
 }
 
 TEST(IniFileTest, ReloadingReplacesTheContent) {
