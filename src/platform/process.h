@@ -10,10 +10,11 @@
 /// debugger). It returns true at that moment; false at once when the process ends first, and
 /// false when `timeoutMs` runs out first (a stopped process waits out the limit, never longer).
 ///
-/// RemoveFileWhenEnded leaves a detached watcher process behind that outlives the caller: it
-/// looks once a second whether the process has ended, at most
-/// kRemoveWatchLimitMs, then removes the file. A process still running after that limit keeps
-/// the file: a stray temporary file is better than one taken from under a running mailer.
+/// RemoveFileWhenEnded leaves a detached watcher process behind that outlives the caller (a
+/// small /bin/sh loop in a session of its own, its standard streams on /dev/null): it looks
+/// once a second whether the process has ended, for at most kRemoveWatchLimitMs, then removes
+/// the file. A process still running after that limit keeps the file: a stray temporary file
+/// is better than one taken from under a running mailer.
 
 #include <cstdint>
 #include <memory>

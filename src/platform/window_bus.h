@@ -9,10 +9,10 @@
 /// "org.tessora.Window." + Element(C) + ".". Element(C) is C with ASCII letters in lower case
 /// (window classes ignore letter case), letters and digits kept, and every other byte - and a
 /// leading digit, and both bytes of a Shift_JIS double-byte character - written as "_" and two
-/// upper-case hex digits: "ALMail32Class" gives
-/// "almail32class", "Dravena" "dravena", "My Class-1" "my_20class_2D1". An empty class, or one
-/// whose name would pass the bus's 255 characters, has no mapping: it is never found and cannot
-/// be registered.
+/// upper-case hex digits: "ALMail32Class" gives "almail32class", "Dravena" "dravena",
+/// "My Class-1" "my_20class_2D1". An empty class, or one whose name would pass the bus's 255
+/// characters, has no mapping: it is never found and cannot be registered. Where several
+/// windows of a class exist, lookups and commands go to the first in name order.
 ///
 /// Each such name owns the object kWindowObjectPath with the interface kWindowInterface:
 ///   method   Command(i n) -> ()   the window handles command n, then the call returns
