@@ -2,6 +2,7 @@
 
 #include <QMessageBox>
 #include <QPointer>
+#include <QTimer>
 
 #include <memory>
 
@@ -73,7 +74,9 @@ int RunEditor(QApplication& app, const std::vector<std::string>& args) {
     if (!editor.InitInstance(args))
         return 1;
     ui.SetFrame(editor.Frame());
-    editor.Frame()->RegisterWindowClass(windows.get());
+    // The window class is registered once the window is up, so that the bus does not delay it.
+    QTimer::singleShot(0, editor.Frame(),
+                       [&editor, &windows] { editor.Frame()->RegisterWindowClass(windows.get()); });
     editor.Frame()->show();
     return app.exec();
 }

@@ -114,14 +114,21 @@ QPixmap DrawToolImage(int id) {
             }
             break;
         case ID_EDIT_REPLACE:
+            // Two letters drawn as strokes (no font is needed for a 16 x 15 picture).
             p.setPen(Qt::black);
-            p.setFont(QFont(QStringLiteral(u"Sans"), 7, QFont::Bold));
-            p.drawText(QRect(0, 0, 8, 8), Qt::AlignCenter, QStringLiteral(u"A"));
+            p.drawLine(1, 7, 4, 1);
+            p.drawLine(4, 1, 7, 7);
+            p.drawLine(2, 5, 6, 5);
             p.setPen(QColor(0, 0, 200));
-            p.drawText(QRect(8, 7, 8, 8), Qt::AlignCenter, QStringLiteral(u"B"));
+            p.drawLine(9, 8, 9, 14);
+            p.drawLine(9, 8, 13, 8);
+            p.drawLine(13, 8, 13, 11);
+            p.drawLine(9, 11, 14, 11);
+            p.drawLine(14, 11, 14, 14);
+            p.drawLine(9, 14, 14, 14);
             p.setPen(QPen(QColor(0, 128, 0), 1));
-            p.drawLine(5, 10, 8, 13);
-            p.drawLine(10, 3, 13, 6);
+            p.drawLine(4, 10, 7, 13);
+            p.drawLine(10, 2, 13, 5);
             break;
         case ID_FILE_PRINT:
             p.setPen(Qt::black);
@@ -172,48 +179,9 @@ QPixmap DrawToolImage(int id) {
 }
 
 QIcon ToolIcon(int id) {
-    const char* name = nullptr;
-    switch (id) {
-        case ID_FILE_NEW:
-            name = "document-new";
-            break;
-        case ID_FILE_OPEN:
-            name = "document-open";
-            break;
-        case ID_FILE_SAVE:
-            name = "document-save";
-            break;
-        case ID_SETTINGS:
-            name = "preferences-system";
-            break;
-        case ID_EDIT_CUT:
-            name = "edit-cut";
-            break;
-        case ID_EDIT_COPY:
-            name = "edit-copy";
-            break;
-        case ID_EDIT_PASTE:
-            name = "edit-paste";
-            break;
-        case ID_EDIT_FIND:
-            name = "edit-find";
-            break;
-        case ID_EDIT_REPLACE:
-            name = "edit-find-replace";
-            break;
-        case ID_FILE_PRINT:
-            name = "document-print";
-            break;
-        case ID_MAIL_SEND:
-            name = "mail-send";
-            break;
-        default:
-            break;
-    }
-    const QIcon own(DrawToolImage(id));
-    if (name == nullptr)
-        return own;
-    return QIcon::fromTheme(QString::fromLatin1(name), own);
+    // Our own pictures always: they keep the buttons' look the same on every desktop, and a
+    // theme lookup per button costs start-up time.
+    return QIcon(DrawToolImage(id));
 }
 
 }  // namespace tessora
