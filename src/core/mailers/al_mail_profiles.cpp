@@ -121,8 +121,9 @@ void FillAlMail32AccountList(AccountList& list, std::string_view mailboxFolder,
                              std::string_view selected) {
     list.SetShown(true);
     list.Clear();
+    // No folder is named "": listing it would show the accounts of the folder the editor runs in.
     std::vector<std::string> names;
-    if (!ListFolderEntries(mailboxFolder, "Account*", &names, nullptr)) {
+    if (mailboxFolder.empty() || !ListFolderEntries(mailboxFolder, "Account*", &names, nullptr)) {
         return;
     }
     const std::string folder = ResolveMailerPath(mailboxFolder);

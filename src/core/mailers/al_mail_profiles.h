@@ -65,7 +65,8 @@ bool ReadAlMail32SignatureTitles(std::string_view mailboxFolder, std::string_vie
 /// folder entry matching "Account*" (ListFolderEntries: any letter case, sorted by name), titled
 /// with that folder's Account.ini Title (section "Property", empty when missing) and carrying the
 /// entry's name. The first entry is selected, and a later one whose name equals `selected`
-/// exactly. A mailbox folder that cannot be read leaves the list empty but shown. The current
+/// exactly. A mailbox folder that cannot be read, or an empty folder name, leaves the list
+/// empty but shown. The current
 /// folder of the process is never changed.
 void FillAlMail32AccountList(AccountList& list, std::string_view mailboxFolder,
                              std::string_view selected);

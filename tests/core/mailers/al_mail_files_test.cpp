@@ -139,6 +139,23 @@ TEST(AlMail32FilesTest, AccountListOfAFolderThatCannotBeReadIsEmptyButShown) {
     EXPECT_EQ(list.GetSelection(), -1);
 }
 
+// A fresh install has no mailbox folder set. No folder can be made current for "", so the
+// list stays empty: the accounts of whatever folder the editor runs in are not the mailbox's.
+TEST(AlMail32FilesTest, AccountListOfAnEmptyMailboxFolderIsEmptyButShown) {
+    ScratchFolder cwd;
+    fs::create_directories(fs::path(cwd.Path()) / "Account1");
+    cwd.Write("Account1/Account.ini", "[Property]\r\nTitle=Stray\r\n");
+    const fs::path before = fs::current_path();
+    fs::current_path(cwd.Path());
+    AccountList list;
+    list.Add("stale", "Stale");
+    FillAlMail32AccountList(list, "", "Account1");
+    fs::current_path(before);
+    EXPECT_TRUE(list.IsShown());
+    EXPECT_EQ(list.GetCount(), 0u);
+    EXPECT_EQ(list.GetSelection(), -1);
+}
+
 TEST(AlMail32FilesTest, SignatureTitlesOfAnAccount) {
     Strings titles;
     ASSERT_TRUE(ReadAlMail32SignatureTitles(kMailbox, "Account1", titles));
