@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <system_error>
 
@@ -26,19 +27,49 @@ std::string_view WithoutCr(std::string_view line) {
     return line;
 }
 
-// Calls `onLine` for every line of `text` without its line end (LF, or CR LF).
+// Splits text that arrives in blocks into lines without their line ends (LF, or CR LF) and
+// hands each to `onLine`; a line that runs past a block is gathered first, so a file can be read
+// in blocks and a text in one piece by the same rules.
+template <typename OnLine>
+class LineSplitter {
+  public:
+    explicit LineSplitter(OnLine& onLine) : m_onLine(onLine) {}
+
+    void Feed(std::string_view block) {
+        std::size_t start = 0;
+        for (std::size_t end = block.find('\n'); end != std::string_view::npos;
+             end = block.find('\n', start)) {
+            const std::string_view piece = block.substr(start, end - start);
+            if (m_carry.empty()) {
+                m_onLine(WithoutCr(piece));
+            } else {
+                m_carry.append(piece);
+                m_onLine(WithoutCr(m_carry));
+                m_carry.clear();
+            }
+            start = end + 1;
+        }
+        m_carry.append(block.substr(start));
+    }
+
+    // The last line, when the text does not end with a line end.
+    void Finish() {
+        if (!m_carry.empty()) {
+            m_onLine(WithoutCr(m_carry));
+            m_carry.clear();
+        }
+    }
+
+  private:
+    OnLine& m_onLine;
+    std::string m_carry;
+};
+
 template <typename OnLine>
 void ForEachLine(std::string_view text, OnLine&& onLine) {
-    std::size_t start = 0;
-    while (start < text.size()) {
-        std::size_t end = text.find('\n', start);
-        std::size_t next = end == std::string_view::npos ? text.size() : end + 1;
-        if (end == std::string_view::npos) {
-            end = text.size();
-        }
-        onLine(WithoutCr(text.substr(start, end - start)));
-        start = next;
-    }
+    LineSplitter<OnLine> splitter(onLine);
+    splitter.Feed(text);
+    splitter.Finish();
 }
 
 struct FileCloser {
@@ -59,29 +90,13 @@ FilePtr OpenAddressFile(const std::string& path) {
 // one large allocation nor a copy per line. A read error ends the file there.
 template <typename OnLine>
 void ForEachLineOfFile(std::FILE* file, OnLine&& onLine) {
+    LineSplitter<OnLine> splitter(onLine);
     char buffer[65536];
-    std::string carry;  // the start of a line that runs past the block
     std::size_t got = 0;
     while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0) {
-        std::string_view block(buffer, got);
-        std::size_t start = 0;
-        for (std::size_t end = block.find('\n'); end != std::string_view::npos;
-             end = block.find('\n', start)) {
-            std::string_view piece = block.substr(start, end - start);
-            if (carry.empty()) {
-                onLine(WithoutCr(piece));
-            } else {
-                carry.append(piece);
-                onLine(WithoutCr(carry));
-                carry.clear();
-            }
-            start = end + 1;
-        }
-        carry.append(block.substr(start));
+        splitter.Feed(std::string_view(buffer, got));
     }
-    if (!carry.empty()) {
-        onLine(WithoutCr(carry));
-    }
+    splitter.Finish();
 }
 
 // Tree fill state: the current parent; null is the top level.
@@ -187,6 +202,10 @@ void ReadAlMailAddressTextIntoMenu(AddressMenu& menu, std::vector<std::string>& 
                                    unsigned int& nextId, std::string_view text) {
     MenuFiller filler{{&menu}, addresses, nextId};
     ForEachLine(text, [&](std::string_view line) { filler.Line(line); });
+}
+
+void ForEachAlMailLine(std::string_view text, const std::function<void(std::string_view)>& onLine) {
+    ForEachLine(text, onLine);
 }
 
 bool ReadAlMailAddressFileText(const std::string& path, std::string& text) {

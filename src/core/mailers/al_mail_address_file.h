@@ -14,6 +14,7 @@
 /// So an address whose title begins with the letters "group" is read as a group. Lines end at
 /// LF; a CR before the LF is dropped. Groups nest to any depth.
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -47,6 +48,11 @@ void ReadAlMailAddressTextIntoTree(AddressTree& tree, std::string_view text);
 /// text. An "End group" outside every group is ignored.
 void ReadAlMailAddressTextIntoMenu(AddressMenu& menu, std::vector<std::string>& addresses,
                                    unsigned int& nextId, std::string_view text);
+
+/// Calls `onLine` for every line of `text` without its line end (LF; a CR before it is dropped),
+/// the way the address readers split a file: a last line without line end counts, an empty
+/// text has no lines.
+void ForEachAlMailLine(std::string_view text, const std::function<void(std::string_view)>& onLine);
 
 /// Reads the whole file at `path` (exactly that path) into `text`. FALSE when it cannot be
 /// opened or read, or names a folder; `text` is then empty.

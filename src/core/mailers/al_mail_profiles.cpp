@@ -69,21 +69,12 @@ void ReadJoinedAddressFiles(const std::vector<std::string>& pieces,
 
 std::vector<std::string> ParseSignatureTitles(std::string_view text) {
     std::vector<std::string> titles;
-    std::size_t start = 0;
-    while (start < text.size()) {
-        std::size_t end = text.find('\n', start);
-        std::size_t next = end == std::string_view::npos ? text.size() : end + 1;
-        std::string_view line =
-            text.substr(start, (end == std::string_view::npos ? text.size() : end) - start);
-        if (!line.empty() && line.back() == '\r') {
-            line.remove_suffix(1);
-        }
+    ForEachAlMailLine(text, [&titles](std::string_view line) {
         if (line.substr(0, 6) == "{Begin") {
             std::string_view rest = line.size() > 7 ? line.substr(7) : std::string_view();
             titles.emplace_back(rest.substr(0, LengthWithoutLastCharacter(rest)));
         }
-        start = next;
-    }
+    });
     return titles;
 }
 

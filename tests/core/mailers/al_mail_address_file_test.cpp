@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -145,6 +146,46 @@ TEST(AlMailAddressFileTest, ReadsTheFixtureIntoTreeAndMenu) {
     EXPECT_EQ(addresses,
               (std::vector<std::string>{"yamada@example.jp", "hanako@example.jp", "ken@example.jp ",
                                         "nobody@example.jp", "boss@example.jp"}));
+}
+
+// The file is read in blocks of 64 KiB: lines that straddle a block boundary, a CR LF split by
+// it and a line longer than a block read as they do from the whole text.
+TEST(AlMailAddressFileTest, LinesAcrossReadBlocksReadAsFromTheWholeText) {
+    constexpr std::size_t kBlock = 65536;
+    std::string text = "GROUP G\r\n";
+    while (text.size() < kBlock - 40) {
+        text += "P" + std::to_string(text.size()) + ": p@example.jp\r\n";
+    }
+    const std::string split(kBlock - 1 - text.size() - 6, 'x');  // its CR ends the first block
+    text += "Split:" + split;
+    text += "\r\nEnd group\r\nLong: " + std::string(kBlock + 100, 'y') + "\r\nLast: l";
+    ASSERT_EQ(text[kBlock - 1], '\r');
+
+    const std::filesystem::path path =
+        std::filesystem::temp_directory_path() / "tessora_address_blocks.adr";
+    {
+        std::FILE* out = std::fopen(path.string().c_str(), "wb");
+        ASSERT_NE(out, nullptr);
+        ASSERT_EQ(std::fwrite(text.data(), 1, text.size(), out), text.size());
+        std::fclose(out);
+    }
+    AddressTree fromText;
+    fromText.InsertRoot();
+    ReadAlMailAddressTextIntoTree(fromText, text);
+    AddressTree fromFile;
+    fromFile.InsertRoot();
+    ASSERT_TRUE(ReadAlMailAddressFileIntoTree(fromFile, path.string()));
+    std::filesystem::remove(path);
+
+    EXPECT_EQ(DumpTree(fromFile), DumpTree(fromText));
+    const AddressNode* group = fromText.GetFirstTopLevel()->GetFirstChild();
+    ASSERT_NE(group, nullptr);
+    const std::vector<const AddressNode*> after = fromText.GetFirstTopLevel()->GetChildren();
+    ASSERT_EQ(after.size(), 3u);  // G, Long, Last
+    EXPECT_EQ(group->GetChildren().back()->title, "Split");
+    EXPECT_EQ(group->GetChildren().back()->address, split);
+    EXPECT_EQ(after[1]->address, std::string(kBlock + 100, 'y'));
+    EXPECT_EQ(after[2]->address, "l");
 }
 
 TEST(AlMailAddressFileTest, AFileThatCannotBeOpenedAddsNothing) {
