@@ -41,6 +41,7 @@
 #include "ui/editor/command_ids.h"
 #include "ui/editor/header_bar.h"
 #include "ui/editor/header_edit.h"
+#include "ui/editor/lock_keys.h"
 #include "ui/editor/tessora_doc.h"
 #include "ui/editor/tessora_view.h"
 #include "ui/editor/tool_images.h"
@@ -458,6 +459,8 @@ bool CMainFrame::Create(CTessoraDoc* doc) {
     connect(m_wndPGPBar, &QToolBar::visibilityChanged, this, &CMainFrame::UpdateCommandStates);
     connect(m_wndMailBar, &QToolBar::visibilityChanged, this, &CMainFrame::UpdateCommandStates);
     UpdateCommandStates();
+    UpdateIndicators();
+    qApp->installEventFilter(this);
     m_pView->setFocus();
     return true;
 }
@@ -717,13 +720,31 @@ void CMainFrame::closeEvent(QCloseEvent* event) {
 }
 
 bool CMainFrame::event(QEvent* event) {
-    if (event->type() == QEvent::KeyRelease || event->type() == QEvent::KeyPress ||
-        event->type() == QEvent::WindowActivate)
+    if (event->type() == QEvent::WindowActivate)
         UpdateIndicators();
     return QMainWindow::event(event);
 }
 
-void CMainFrame::UpdateIndicators() {}
+bool CMainFrame::eventFilter(QObject* watched, QEvent* event) {
+    // A lock key changes its light when it is released, wherever the focus is.
+    if (event->type() == QEvent::KeyRelease) {
+        auto* widget = qobject_cast<QWidget*>(watched);
+        if (widget != nullptr && widget->window() == this)
+            UpdateIndicators();
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void CMainFrame::UpdateIndicators() {
+    const LockKeyState locks = ReadLockKeys();
+    const std::pair<int, bool> panes[] = {{ID_INDICATOR_KANA, locks.kana},
+                                          {ID_INDICATOR_CAPS, locks.caps},
+                                          {ID_INDICATOR_NUM, locks.num},
+                                          {ID_INDICATOR_SCRL, locks.scroll}};
+    for (const auto& [id, lit] : panes)
+        if (QLabel* label = Indicator(id))
+            label->setEnabled(lit);
+}
 
 void CMainFrame::OnSettings() {
     if (m_runSettings) {
