@@ -6,6 +6,9 @@
 #include <QClipboard>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QPrinter>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -383,6 +386,51 @@ class SendTest : public QObject {
         QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(View()));
         QVERIFY(Frame()->OnCommand(ID_EDIT_PASTE));
         QCOMPARE(View()->toPlainText(), T(u"x@example.jp"));
+    }
+
+    // New and close ask about a modified message: Cancel keeps it, No drops it, Yes saves it
+    // (Save As for a message that has no file yet).
+    void modifiedMessageIsAskedAbout() {
+        QVERIFY(Start({}));
+        QStringList asked;
+        int answer = QMessageBox::Cancel;
+        Doc()->m_askSave = [&](const QString& text) {
+            asked << text;
+            return answer;
+        };
+        const QString saveAs = Path(QStringLiteral(u"saved.txt"));
+        Doc()->m_askSaveName = [&](const QString&) { return saveAs; };
+        View()->setPlainText(T(u"下書き"));
+        View()->document()->setModified(true);
+        QVERIFY(Frame()->OnCommand(ID_FILE_NEW));
+        QCOMPARE(asked.size(), 1);
+        QCOMPARE(View()->toPlainText(), T(u"下書き"));
+        QVERIFY(!Frame()->close());  // Cancel keeps the frame open
+        QCOMPARE(asked.size(), 2);
+        answer = QMessageBox::Yes;
+        QVERIFY(Frame()->OnCommand(ID_FILE_NEW));
+        QCOMPARE(ReadAll(saveAs), QByteArray("To: \r\n\r\n") +
+                                      QByteArray::fromStdString(QStringToSjis(T(u"下書き"))));
+        QVERIFY(View()->toPlainText().isEmpty());
+        QVERIFY(!Doc()->IsModified());
+        View()->setPlainText(T(u"捨てる"));
+        View()->document()->setModified(true);
+        answer = QMessageBox::No;
+        QVERIFY(Frame()->close());
+        QCOMPARE(asked.size(), 4);
+    }
+
+    void printMarginsAreHalfAnInch() {
+        QVERIFY(Start({}));
+        View()->setPlainText(T(u"印刷"));
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(Path(QStringLiteral(u"out.pdf")));
+        View()->PrintTo(&printer);
+        const QMarginsF margins = printer.pageLayout().margins(QPageLayout::Millimeter);
+        for (qreal m : {margins.left(), margins.top(), margins.right(), margins.bottom()})
+            QVERIFY2(qAbs(m - 12.7) < 0.01, qPrintable(QString::number(m)));
+        QVERIFY(QFileInfo(Path(QStringLiteral(u"out.pdf"))).size() > 0);
     }
 
     void findReplaceAndFormats() {
