@@ -6,7 +6,6 @@
 #include "core/mailers/al_mail_address_file.h"
 #include "core/mailers/al_mail_profiles.h"
 #include "core/mailers/own_signatures.h"
-#include "core/mailers/selector_list.h"
 #include "core/mailers/window_wait.h"
 #include "core/settings/settings_schema.h"
 
@@ -20,8 +19,7 @@ namespace {
 constexpr const char* kAlMail16WindowClass = "almail";
 constexpr int kWindowPollMs = 100;
 
-// "Al-Mailを起動しましたが、ｳｨﾝﾄﾞｳが現れません", "Al-Mailのｳｨﾝﾄﾞｳが閉じられました",
-// "ﾒｯｾｰｼﾞは残してあります"
+// "Al-Mailを起動しましたが、ｳｨﾝﾄﾞｳが現れません" and "Al-Mailのｳｨﾝﾄﾞｳが閉じられました"
 constexpr const char* kWindowDidNotComeUp =
     "Al-Mail\x82\xF0\x8BN\x93\xAE\x82\xB5\x82\xDC\x82\xB5\x82\xBD\x82\xAA\x81"
     "A\xB3\xA8\xDD\xC4"
@@ -29,9 +27,6 @@ constexpr const char* kWindowDidNotComeUp =
 constexpr const char* kWindowClosed =
     "Al-Mail\x82\xCC\xB3\xA8\xDD\xC4\xDE\xB3\x82\xAA\x95\xC2\x82\xB6\x82\xE7\x82\xEA\x82\xDC\x82"
     "\xB5\x82\xBD";
-constexpr const char* kMessageKept =
-    "\xD2\xAF\xBE\xB0\xBC\xDE\x82\xCD\x8E"
-    "c\x82\xB5\x82\xC4\x82\xA0\x82\xE8\x82\xDC\x82\xB7";
 
 }  // namespace
 
@@ -98,9 +93,9 @@ bool CAlMail16Mailer::Send(const std::string& fileName) {
         const WindowWaitResult waited = WaitForMailerWindow(services, kAlMail16WindowClass, true,
                                                             kMailerWindowTimeoutMs, kWindowPollMs);
         if (waited != WindowWaitResult::Ready) {
-            SetLastError(std::string(waited == WindowWaitResult::Vanished ? kWindowClosed
-                                                                          : kWindowDidNotComeUp) +
-                         "\n" + m_strExecPath + "\n" + kMessageKept + "\n" + fileName);
+            SetLastError(MailerWindowFailureMessage(
+                waited == WindowWaitResult::Vanished ? kWindowClosed : kWindowDidNotComeUp,
+                m_strExecPath, fileName));
             return false;
         }
     }
@@ -146,24 +141,12 @@ bool CAlMail16Mailer::FillAddressMenu(AddressMenu& menu, std::vector<std::string
 }
 
 bool CAlMail16Mailer::FillSignatureList(SelectorList& list) {
-    list.Clear();
     if (m_nSignatureType == 0) {
-        const bool filled = CMailer::FillSignatureList(list);
-        list.SetEnabled(filled);
-        return filled;
+        return CMailer::FillSignatureList(list);
     }
     std::vector<std::string> titles;
-    if (!ReadAlMail16SignatureTitles(m_strSigPath, titles)) {
-        list.SetEnabled(false);
-        return false;
-    }
-    for (std::string& title : titles) {
-        list.Add(std::move(title));
-    }
-    list.Add(kNoSignatureTitle);
-    list.Select(0);
-    list.SetEnabled(true);
-    return true;
+    const bool found = ReadAlMail16SignatureTitles(m_strSigPath, titles);
+    return ShowSignatureTitles(list, found, std::move(titles));
 }
 
 }  // namespace tessora

@@ -7,7 +7,6 @@
 #include "core/mailers/al_mail_address_file.h"
 #include "core/mailers/al_mail_profiles.h"
 #include "core/mailers/own_signatures.h"
-#include "core/mailers/selector_list.h"
 #include "core/mailers/window_wait.h"
 #include "core/settings/settings_schema.h"
 
@@ -23,12 +22,9 @@ constexpr const char* kAlMail32WindowClass = "ALMail32Class";
 // a short sleep keeps a look-up on the bus from running back to back for up to 30 s.
 constexpr int kWindowPollMs = 50;
 
-// "ﾒｰﾗのｳｨﾝﾄﾞｳが現れません" and "ﾒｯｾｰｼﾞは残してあります"
+// "ﾒｰﾗのｳｨﾝﾄﾞｳが現れません"
 constexpr const char* kWindowDidNotComeUp =
     "\xD2\xB0\xD7\x82\xCC\xB3\xA8\xDD\xC4\xDE\xB3\x82\xAA\x8C\xBB\x82\xEA\x82\xDC\x82\xB9\x82\xF1";
-constexpr const char* kMessageKept =
-    "\xD2\xAF\xBE\xB0\xBC\xDE\x82\xCD\x8E"
-    "c\x82\xB5\x82\xC4\x82\xA0\x82\xE8\x82\xDC\x82\xB7";
 
 }  // namespace
 
@@ -94,8 +90,9 @@ bool CAlMail32Mailer::Send(const std::string& fileName) {
     }
     if (WaitForMailerWindow(GetServices(), kAlMail32WindowClass, false, kMailerWindowTimeoutMs,
                             kWindowPollMs) != WindowWaitResult::Ready) {
-        SetLastError(std::string(kWindowDidNotComeUp) + " (" + kAlMail32WindowClass + ")\n" +
-                     m_strMailerPath + "\n" + kMessageKept + "\n" + fileName);
+        SetLastError(MailerWindowFailureMessage(
+            std::string(kWindowDidNotComeUp) + " (" + kAlMail32WindowClass + ")", m_strMailerPath,
+            fileName));
         return false;
     }
     return FinishSend(fileName, process);
@@ -133,24 +130,12 @@ bool CAlMail32Mailer::FillAddressMenu(AddressMenu& menu, std::vector<std::string
 }
 
 bool CAlMail32Mailer::FillSignatureList(SelectorList& list) {
-    list.Clear();
     if (m_nSignatureType == 0) {
-        const bool filled = CMailer::FillSignatureList(list);
-        list.SetEnabled(filled);
-        return filled;
+        return CMailer::FillSignatureList(list);
     }
     std::vector<std::string> titles;
-    if (!ReadAlMail32SignatureTitles(m_strSigPath, m_strExecPath, titles)) {
-        list.SetEnabled(false);
-        return false;
-    }
-    for (std::string& title : titles) {
-        list.Add(std::move(title));
-    }
-    list.Add(kNoSignatureTitle);
-    list.Select(0);
-    list.SetEnabled(true);
-    return true;
+    const bool found = ReadAlMail32SignatureTitles(m_strSigPath, m_strExecPath, titles);
+    return ShowSignatureTitles(list, found, std::move(titles));
 }
 
 void CAlMail32Mailer::FillAddressAccountList(AccountList& list, const std::string& selected) {

@@ -7,27 +7,33 @@
 
 namespace tessora {
 
-bool FillSignatureListFromOwn(const CSettingsKey& product, SelectorList& list) {
+bool ShowSignatureTitles(SelectorList& list, bool found, std::vector<std::string> titles) {
     list.Clear();
-    CSettingsKey signatures = product.OpenSubKey(kSignatureKey.name, false);
-    if (!signatures.IsOpen()) {
+    if (!found) {
         list.SetEnabled(false);
         return false;
     }
-    const DWORD count = signatures.GetSubKeyCount();
-    for (DWORD i = 0; i < count; ++i) {
-        CSettingsKey entry = signatures.OpenSubKeyAt(i);
-        if (!entry.IsOpen()) {
-            continue;
-        }
-        std::string title;
-        entry.GetString(kSignatureEntryTitle.name, title, kSignatureEntryTitle.def);
+    for (std::string& title : titles) {
         list.Add(std::move(title));
     }
     list.Add(kNoSignatureTitle);
     list.Select(0);
     list.SetEnabled(true);
     return true;
+}
+
+bool FillSignatureListFromOwn(const CSettingsKey& product, SelectorList& list) {
+    const CSettingsKey signatures = product.OpenSubKey(kSignatureKey.name, false);
+    std::vector<std::string> titles;
+    const DWORD count = signatures.IsOpen() ? signatures.GetSubKeyCount() : 0;
+    for (DWORD i = 0; i < count; ++i) {
+        const CSettingsKey entry = signatures.OpenSubKeyAt(i);
+        if (entry.IsOpen()) {
+            entry.GetString(kSignatureEntryTitle.name, titles.emplace_back(),
+                            kSignatureEntryTitle.def);
+        }
+    }
+    return ShowSignatureTitles(list, signatures.IsOpen(), std::move(titles));
 }
 
 }  // namespace tessora

@@ -3,6 +3,14 @@
 #include <cstdint>
 
 namespace tessora {
+namespace {
+
+// "ﾒｯｾｰｼﾞは残してあります"
+constexpr std::string_view kMessageKept =
+    "\xD2\xAF\xBE\xB0\xBC\xDE\x82\xCD\x8E"
+    "c\x82\xB5\x82\xC4\x82\xA0\x82\xE8\x82\xDC\x82\xB7";
+
+}  // namespace
 
 WindowWaitResult WaitForMailerWindow(const MailerServices& services, std::string_view windowClass,
                                      bool needAcceptsFiles, int timeoutMs, int pollMs) {
@@ -26,6 +34,16 @@ WindowWaitResult WaitForMailerWindow(const MailerServices& services, std::string
         }
         services.clock->Sleep(pollMs);
     }
+}
+
+std::string MailerWindowFailureMessage(std::string_view headline, std::string_view program,
+                                       std::string_view fileName) {
+    std::string text(headline);
+    for (std::string_view line : {program, kMessageKept, fileName}) {
+        text += '\n';
+        text += line;
+    }
+    return text;
 }
 
 }  // namespace tessora

@@ -2,6 +2,7 @@
 /// The bounded waits of the Al-Mail hand-overs: polling for a top-level window of a class until
 /// it is there (and, where asked, accepts dropped files).
 
+#include <string>
 #include <string_view>
 
 #include "core/mailers/mailer_services.h"
@@ -22,5 +23,11 @@ enum class WindowWaitResult {
 /// files. Without a clock the window is looked for once.
 WindowWaitResult WaitForMailerWindow(const MailerServices& services, std::string_view windowClass,
                                      bool needAcceptsFiles, int timeoutMs, int pollMs);
+
+/// The reason given when a hand-over stopped waiting for the mailer's window: `headline`, the
+/// program that was started, "ﾒｯｾｰｼﾞは残してあります" (the message is kept) and the message
+/// file, one a line.
+std::string MailerWindowFailureMessage(std::string_view headline, std::string_view program,
+                                       std::string_view fileName);
 
 }  // namespace tessora
