@@ -5,6 +5,7 @@
 #include "core/mailers/address_tree.h"
 #include "core/mailers/al_mail_address_file.h"
 #include "core/mailers/al_mail_profiles.h"
+#include "core/mailers/al_mail_texts.h"
 #include "core/mailers/own_signatures.h"
 #include "core/mailers/window_wait.h"
 #include "core/settings/settings_schema.h"
@@ -55,15 +56,15 @@ const char* CAlMail16Mailer::GetMailerExeName() const {
 const char* CAlMail16Mailer::GetMailerPathFilter() const {
     return "AlSend.exe|AlSend.exe|\x91S\x82\xC4\x82\xCC\xCC\xA7\xB2\xD9|*.*||";
 }
-// "MailBoxのﾊﾟｽ" for all three mailbox texts.
+// All three mailbox texts are the folder label.
 const char* CAlMail16Mailer::GetMailboxPathLabel() const {
-    return "MailBox\x82\xCC\xCA\xDF\xBD";
+    return kAlMailMailboxPathLabel;
 }
 const char* CAlMail16Mailer::GetMailboxPathLabel2() const {
-    return "MailBox\x82\xCC\xCA\xDF\xBD";
+    return kAlMailMailboxPathLabel;
 }
 const char* CAlMail16Mailer::GetMailboxName() const {
-    return "MailBox\x82\xCC\xCA\xDF\xBD";
+    return kAlMailMailboxPathLabel;
 }
 // "起動するAlMail.exe"
 const char* CAlMail16Mailer::GetExecPathLabel() const {
@@ -73,9 +74,8 @@ const char* CAlMail16Mailer::GetExecPathLabel() const {
 const char* CAlMail16Mailer::GetExecDefaultName() const {
     return "AlMail.exe";
 }
-// "AlMail.exe|AlMail.exe|全てのﾌｧｲﾙ|*.*||"
 const char* CAlMail16Mailer::GetExecPathFilter() const {
-    return "AlMail.exe|AlMail.exe|\x91S\x82\xC4\x82\xCC\xCC\xA7\xB2\xD9|*.*||";
+    return kAlMailExeFilter;
 }
 
 void CAlMail16Mailer::AppendSignatureHeader(std::string& header, const char* title) const {

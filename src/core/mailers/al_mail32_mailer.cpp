@@ -6,6 +6,7 @@
 #include "core/mailers/address_tree.h"
 #include "core/mailers/al_mail_address_file.h"
 #include "core/mailers/al_mail_profiles.h"
+#include "core/mailers/al_mail_texts.h"
 #include "core/mailers/own_signatures.h"
 #include "core/mailers/window_wait.h"
 #include "core/settings/settings_schema.h"
@@ -56,16 +57,14 @@ const char* CAlMail32Mailer::GetMailerPathLabel() const {
 const char* CAlMail32Mailer::GetMailerExeName() const {
     return "AlMail.exe";
 }
-// "AlMail.exe|AlMail.exe|全てのﾌｧｲﾙ|*.*||"
 const char* CAlMail32Mailer::GetMailerPathFilter() const {
-    return "AlMail.exe|AlMail.exe|\x91S\x82\xC4\x82\xCC\xCC\xA7\xB2\xD9|*.*||";
+    return kAlMailExeFilter;
 }
-// "MailBoxのﾊﾟｽ"
 const char* CAlMail32Mailer::GetMailboxPathLabel() const {
-    return "MailBox\x82\xCC\xCA\xDF\xBD";
+    return kAlMailMailboxPathLabel;
 }
 const char* CAlMail32Mailer::GetMailboxPathLabel2() const {
-    return "MailBox\x82\xCC\xCA\xDF\xBD";
+    return kAlMailMailboxPathLabel;
 }
 const char* CAlMail32Mailer::GetMailboxName() const {
     return "MailBox";
