@@ -21,6 +21,31 @@ void AppendLine(std::string& out, std::string_view line) {
     out += "\r\n";
 }
 
+// TRUE when `text` begins with `prefix`, character by character: single-byte characters compare
+// ignoring ASCII letter case, double-byte characters byte for byte. Folding every byte would
+// fold the second byte of a double-byte character too and make, say, "ア" (83 41) match
+// "ャ" (83 61).
+bool SjisStartsWithIgnoreCase(std::string_view text, std::string_view prefix) {
+    if (text.size() < prefix.size()) {
+        return false;
+    }
+    std::size_t i = 0;
+    while (i < prefix.size()) {
+        if (IsSjisLeadByte(static_cast<unsigned char>(text[i])) && i + 1 < text.size()) {
+            if (text.compare(i, 2, prefix.substr(i, 2)) != 0) {
+                return false;
+            }
+            i += 2;
+            continue;
+        }
+        if (!AsciiEqualsIgnoreCase(text.substr(i, 1), prefix.substr(i, 1))) {
+            return false;
+        }
+        ++i;
+    }
+    return true;
+}
+
 void AppendField(std::string& out, std::string_view name, const std::string& value, bool always) {
     if (!always && value.empty()) {
         return;
@@ -45,7 +70,7 @@ void HeaderFields::ClearHeaderFields() {
 void HeaderFields::SelectSignature(std::string_view text) {
     const std::vector<std::string>& titles = m_signatures.GetEntries();
     for (std::size_t i = 0; i < titles.size(); ++i) {
-        if (AsciiStartsWithIgnoreCase(titles[i], text)) {
+        if (SjisStartsWithIgnoreCase(titles[i], text)) {
             m_signatures.Select(static_cast<int>(i));
             return;
         }

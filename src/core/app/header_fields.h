@@ -25,9 +25,10 @@ class HeaderFields {
     void SetBcc(std::string_view text) { m_strBcc = text; }
     void SetReplyTo(std::string_view text) { m_strReplyTo = text; }
 
-    /// Selects, in m_signatures, the first title that begins with `text`, ASCII letters compared
-    /// ignoring case (other bytes exactly); an empty text matches the first title. With no such
-    /// title the selection stays as it was.
+    /// Selects, in m_signatures, the first title that begins with `text`, going character by
+    /// character: single-byte ASCII letters compare ignoring case, double-byte characters (both
+    /// bytes) exactly. An empty text matches the first title. With no such title the selection
+    /// stays as it was.
     void SelectSignature(std::string_view text);
     /// Appends a whole header line (name, colon and value, without line end) to m_otherLines.
     void AddOtherLine(std::string_view line) { m_otherLines.emplace_back(line); }

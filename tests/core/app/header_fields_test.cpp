@@ -39,10 +39,15 @@ TEST(HeaderFieldsTest, SelectSignatureTakesTheFirstTitleWithThePrefixInAnyCase) 
         {"\x82\xA0", "\x82\xA0\x82\xA2"},
         {"\x82\xC0", "B"},   // other bytes compare exactly
         {"Home page", "B"},  // longer than the title
+        // The second byte of a double-byte character is no letter: ャ (83 61) is not ア (83 41).
+        {"\x83\x61", "\x83\x61"},
+        {"\x83\x41", "\x83\x41\x83\x93"},
+        {"b\x83\x61", "B\x83\x61"},
     };
     for (const Case& c : cases) {
         HeaderFields f;
-        for (const char* t : {"Home", "WorkMail", "works", "\x82\xA0\x82\xA2", "B"}) {
+        for (const char* t : {"Home", "WorkMail", "works", "\x82\xA0\x82\xA2", "B",
+                              "\x83\x41\x83\x93", "B\x83\x41", "\x83\x61", "B\x83\x61"}) {
             f.m_signatures.Add(t);
         }
         f.m_signatures.Select(4);
