@@ -32,6 +32,12 @@ expect() {
 expect 0 --help
 grep -q '^Usage: tessora-reg' "$work/out" || fail "--help prints no usage"
 grep -q 'Exit status' "$work/out" || fail "--help does not document the exit status"
+for cmd in export import query delete; do
+    (cd "$work" && "$reg" "$cmd" --help >"$work/out" 2>"$work/err") ||
+        fail "$cmd --help exited $?"
+    grep -q '^Usage: tessora-reg' "$work/out" || fail "$cmd --help prints no usage"
+    [ ! -e "$work/--help" ] || fail "$cmd --help was taken as a name: $work/--help made"
+done
 expect 2
 expect 2 frobnicate
 expect 2 export

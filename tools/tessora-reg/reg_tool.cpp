@@ -40,7 +40,7 @@ const char kUsage[] =
     "  add KEY VALUE TYPE DATA  store a value, creating KEY when missing; TYPE is REG_SZ or\n"
     "                           REG_DWORD (DATA decimal, or hexadecimal with \"0x\")\n"
     "  delete KEY [VALUE]       delete KEY with everything below it, or one value of KEY\n"
-    "  --help                   show this text\n"
+    "  --help                   show this text (also after any command)\n"
     "\n"
     "KEY is a path below the product key, levels separated by \"\\\" (\"Reply\",\n"
     "\"Mailer\\AlMail32\"; \"\" or \"\\\" is the product key itself), or a full path\n"
@@ -74,7 +74,7 @@ class Tool {
         }
         const std::string& command = args[0];
         const std::size_t n = args.size() - 1;
-        if (command == "--help" || command == "-h" || command == "help") {
+        if (command == "--help" || command == "-h" || command == "help" || AsksForHelp(args)) {
             std::fputs(kUsage, m_out);
             return kRegToolOk;
         }
@@ -101,6 +101,17 @@ class Tool {
     }
 
   private:
+    // "--help" after a command ("export --help") shows the usage instead of being taken as a
+    // file or key name; only the DATA of add may be that text.
+    static bool AsksForHelp(const std::vector<std::string>& args) {
+        for (std::size_t i = 1; i < args.size(); ++i) {
+            if (args[i] == "--help" && !(args[0] == "add" && i == 4)) {
+                return true;
+            }
+        }
+        return false;
+    }
+
     int Usage(const std::string& why) {
         std::fprintf(m_err, "tessora-reg: %s\nTry \"tessora-reg --help\".\n", why.c_str());
         return kRegToolUsage;
