@@ -100,14 +100,17 @@ class ScriptWriter {
         m_buffer += ']';
         EndLine();
     }
-    void String(const CSettingsKey& key, const StringSetting& setting) {
-        key.GetString(setting.name, m_text, setting.def);
-        AppendStringLine(m_buffer, setting.name, m_text);
-        EndLine();
-    }
-    void DWord(const CSettingsKey& key, const DWordSetting& setting) {
-        AppendDWordLine(m_buffer, setting.name, key.GetDWord(setting.name, setting.def));
-        EndLine();
+    // One line per value of `key`, in the order given, each read with its readers' default.
+    void Values(const CSettingsKey& key, std::initializer_list<SettingDef> values) {
+        for (const SettingDef& value : values) {
+            if (value.type == REG_DWORD) {
+                AppendDWordLine(m_buffer, value.name, key.GetDWord(value.name, value.dwordDef));
+            } else {
+                key.GetString(value.name, m_text, value.stringDef);
+                AppendStringLine(m_buffer, value.name, m_text);
+            }
+            EndLine();
+        }
     }
     bool Finish() {
         Flush();
@@ -134,6 +137,21 @@ class ScriptWriter {
     std::string m_text;  // reused for every value read
 };
 
+void WriteAddressEntry(ScriptWriter& writer, const CSettingsKey& entry,
+                       const std::string& parentPath, int depth);
+
+// Every subkey of `parent` as an address entry at `depth` (1 directly below AddressBook).
+void WriteAddressEntries(ScriptWriter& writer, const CSettingsKey& parent,
+                         const std::string& parentPath, int depth) {
+    const DWORD count = parent.GetSubKeyCount();
+    for (DWORD i = 0; i < count; ++i) {
+        const CSettingsKey entry = parent.OpenSubKeyAt(i);
+        if (entry.IsOpen()) {
+            WriteAddressEntry(writer, entry, parentPath, depth);
+        }
+    }
+}
+
 // Address entries: a key with subkeys is written as a group with its members below it; any
 // other entry (an address, or a group without members) with its Address line.
 void WriteAddressEntry(ScriptWriter& writer, const CSettingsKey& entry,
@@ -145,26 +163,18 @@ void WriteAddressEntry(ScriptWriter& writer, const CSettingsKey& entry,
         if (depth > 1) {
             writer.Empty();
         }
-        writer.String(entry, kAddressEntryTitle);
-        writer.String(entry, kAddressEntryType);
+        writer.Values(entry, {kAddressEntryTitle, kAddressEntryType});
         writer.Empty();
-        for (DWORD i = 0; i < members; ++i) {
-            const CSettingsKey member = entry.OpenSubKeyAt(i);
-            if (member.IsOpen()) {
-                WriteAddressEntry(writer, member, path, depth + 1);
-            }
-        }
+        WriteAddressEntries(writer, entry, path, depth + 1);
         return;
     }
-    writer.String(entry, kAddressEntryTitle);
-    writer.String(entry, kAddressEntryType);
-    writer.String(entry, kAddressEntryAddress);
+    writer.Values(entry, {kAddressEntryTitle, kAddressEntryType, kAddressEntryAddress});
     writer.Empty();
 }
 
-// Writes every subkey of `list` as its key line, the given string values and an empty line.
-void WriteStringList(ScriptWriter& writer, const CSettingsKey& list, const std::string& listPath,
-                     std::initializer_list<const StringSetting*> values) {
+// Writes every subkey of `list` as its key line, the given values and an empty line.
+void WriteList(ScriptWriter& writer, const CSettingsKey& list, const std::string& listPath,
+               std::initializer_list<SettingDef> values) {
     const DWORD count = list.GetSubKeyCount();
     for (DWORD i = 0; i < count; ++i) {
         const CSettingsKey item = list.OpenSubKeyAt(i);
@@ -172,9 +182,7 @@ void WriteStringList(ScriptWriter& writer, const CSettingsKey& list, const std::
             continue;
         }
         writer.Key(listPath + "\\" + item.GetName());
-        for (const StringSetting* value : values) {
-            writer.String(item, *value);
-        }
+        writer.Values(item, values);
         writer.Empty();
     }
 }
@@ -206,37 +214,20 @@ bool ExportRegistryScript(const CSettingsKey& root, std::ostream& out) {
     writer.Empty();
 
     writer.Key(rootPath);
-    writer.DWord(root, kMailerType);
-    writer.DWord(root, kKanjiCode);
-    writer.DWord(root, kPGPtrayCheck);
-    writer.String(root, kPGPtrayPath);
-    writer.DWord(root, kReserveTempPath);
-    writer.String(root, kTempPath);
-    writer.DWord(root, kUndeleteTemp);
-    writer.DWord(root, kPGPClearClipBord);
+    writer.Values(root, {kMailerType, kKanjiCode, kPGPtrayCheck, kPGPtrayPath, kReserveTempPath,
+                         kTempPath, kUndeleteTemp, kPGPClearClipBord});
     writer.Empty();
 
     const std::string bookPath = rootPath + "\\" + kAddressBookKey.name;
     writer.Key(bookPath);
     writer.Empty();
     if (const CSettingsKey book = root.OpenSubKey(kAddressBookKey.name, false); book.IsOpen()) {
-        const DWORD count = book.GetSubKeyCount();
-        for (DWORD i = 0; i < count; ++i) {
-            const CSettingsKey entry = book.OpenSubKeyAt(i);
-            if (entry.IsOpen()) {
-                WriteAddressEntry(writer, entry, bookPath, 1);
-            }
-        }
+        WriteAddressEntries(writer, book, bookPath, 1);
     }
 
     writer.Key(rootPath + "\\" + kFormatsKey);
     if (const CSettingsKey formats = root.OpenSubKey(kFormatsKey, false); formats.IsOpen()) {
-        writer.DWord(formats, kBold);
-        writer.DWord(formats, kItalic);
-        writer.String(formats, kFaceName);
-        writer.DWord(formats, kTextColor);
-        writer.DWord(formats, kBackColor);
-        writer.DWord(formats, kSize);
+        writer.Values(formats, {kBold, kItalic, kFaceName, kTextColor, kBackColor, kSize});
         writer.Empty();
     }
 
@@ -244,49 +235,31 @@ bool ExportRegistryScript(const CSettingsKey& root, std::ostream& out) {
     writer.Key(mailerPath);
     writer.Empty();
     if (const CSettingsKey mailer = root.OpenSubKey(kMailerKey, false); mailer.IsOpen()) {
-        const DWORD count = mailer.GetSubKeyCount();
-        for (DWORD i = 0; i < count; ++i) {
-            const CSettingsKey adapter = mailer.OpenSubKeyAt(i);
-            if (!adapter.IsOpen()) {
-                continue;
-            }
-            writer.Key(mailerPath + "\\" + adapter.GetName());
-            writer.String(adapter, kMailerPath);
-            writer.String(adapter, kExecPath);
-            writer.String(adapter, kAddressPath);
-            writer.String(adapter, kSigPath);
-            writer.String(adapter, kAddressAccount);
-            writer.String(adapter, kSigAccount);
-            writer.DWord(adapter, kAddressType);
-            writer.DWord(adapter, kSignatureType);
-            writer.Empty();
-        }
+        WriteList(writer, mailer, mailerPath,
+                  {kMailerPath, kExecPath, kAddressPath, kSigPath, kAddressAccount, kSigAccount,
+                   kAddressType, kSignatureType});
     }
 
     const std::string replyPath = rootPath + "\\" + kReplyKey;
     writer.Key(replyPath);
     if (const CSettingsKey reply = root.OpenSubKey(kReplyKey, false); reply.IsOpen()) {
-        writer.DWord(reply, kAddRe);
-        writer.DWord(reply, kRemoveMLTitle);
-        writer.DWord(reply, kQuoteHeader);
-        writer.DWord(reply, kReplyFrom);
-        writer.String(reply, kQuoteMark);
+        writer.Values(reply, {kAddRe, kRemoveMLTitle, kQuoteHeader, kReplyFrom, kQuoteMark});
         writer.Empty();
-        WriteStringList(writer, reply, replyPath, {&kReplyTemplateTitle, &kReplyTemplateText});
+        WriteList(writer, reply, replyPath, {kReplyTemplateTitle, kReplyTemplateText});
     }
 
     const std::string sigPath = rootPath + "\\" + kSignatureKey.name;
     writer.Key(sigPath);
     writer.Empty();
     if (const CSettingsKey sigs = root.OpenSubKey(kSignatureKey.name, false); sigs.IsOpen()) {
-        WriteStringList(writer, sigs, sigPath, {&kSignatureEntryTitle, &kSignatureEntryText});
+        WriteList(writer, sigs, sigPath, {kSignatureEntryTitle, kSignatureEntryText});
     }
 
     const std::string urlPath = rootPath + "\\" + kUrlKey.name;
     writer.Key(urlPath);
     writer.Empty();
     if (const CSettingsKey urls = root.OpenSubKey(kUrlKey.name, false); urls.IsOpen()) {
-        WriteStringList(writer, urls, urlPath, {&kUrlEntryTitle, &kUrlEntryUrl});
+        WriteList(writer, urls, urlPath, {kUrlEntryTitle, kUrlEntryUrl});
     }
 
     return writer.Finish();
