@@ -23,11 +23,10 @@ namespace {
 
 using SteadyClock = std::chrono::steady_clock;
 
-constexpr std::uint64_t kUsecPerMs = 1000;
-
 /// Frees an sd_bus_error when it goes out of scope.
 struct BusError {
-    sd_bus_error m_error = SD_BUS_ERROR_NULL;
+    // The same empty error as SD_BUS_ERROR_NULL, without that macro's C compound literal.
+    sd_bus_error m_error{nullptr, nullptr, 0};
     ~BusError() { sd_bus_error_free(&m_error); }
     bool Is(const char* name) const { return sd_bus_error_has_name(&m_error, name) != 0; }
 };
