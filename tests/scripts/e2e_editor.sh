@@ -20,6 +20,11 @@ sjis() { printf '%s' "$1" | iconv -f UTF-8 -t CP932; }
 settings
 printf 'To: a@example.jp\r\nSubject: old\r\nX-Foo: 1\r\n\r\nhello\r\n' >"$work/msg.txt"
 start_editor "$work/msg.txt" && {
+    # The frame's window class is on the session bus while it runs.
+    sleep 0.5
+    dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
+        org.freedesktop.DBus.ListNames 2>/dev/null | grep -q '\.dravena\.' ||
+        fail "window class Dravena not registered on the session bus"
     keys F6 ctrl+a
     type_text "new subject"
     send_keys
