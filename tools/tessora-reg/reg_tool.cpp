@@ -17,8 +17,6 @@ namespace tessora {
 
 namespace {
 
-constexpr std::string_view kProductLevels[] = {"HKEY_CURRENT_USER", "Software", kMakerName,
-                                               kProductName};
 // More bad lines than this are summed up in one line, so a wrong file does not flood the screen.
 constexpr std::size_t kMaxReportedErrors = 50;
 
@@ -167,37 +165,20 @@ class Tool {
         if (!full && !rest.empty() && rest.front() == '\\') {
             rest.remove_prefix(1);
         }
-        std::vector<std::string> levels;
-        std::size_t start = 0;
-        while (!rest.empty()) {
-            const std::size_t sep = SjisFind(rest, '\\', start);
-            const std::string_view level = rest.substr(
-                start, sep == std::string_view::npos ? std::string_view::npos : sep - start);
+        std::vector<std::string> levels = SplitRegKeyPath(rest);
+        if (!levels.empty() && levels.back().empty()) {
+            levels.pop_back();  // one trailing backslash is harmless
+        }
+        for (const std::string& level : levels) {
             if (level.empty()) {
-                if (sep == std::string_view::npos) {
-                    break;  // one trailing backslash is harmless
-                }
                 Fail("KEY \"" + arg + "\" has an empty level");
                 return std::nullopt;
             }
-            levels.emplace_back(level);
-            if (sep == std::string_view::npos) {
-                break;
-            }
-            start = sep + 1;
         }
-        if (!full) {
-            return levels;
-        }
-        bool inside = levels.size() >= std::size(kProductLevels);
-        for (std::size_t i = 0; inside && i < std::size(kProductLevels); ++i) {
-            inside = AsciiEqualsIgnoreCase(levels[i], kProductLevels[i]);
-        }
-        if (!inside) {
+        if (full && !StripProductKeyLevels(&levels)) {
             Fail("KEY \"" + arg + "\" is outside HKEY_CURRENT_USER\\Software\\Vask\\Tessora");
             return std::nullopt;
         }
-        levels.erase(levels.begin(), levels.begin() + std::size(kProductLevels));
         return levels;
     }
 
@@ -467,13 +448,7 @@ class Tool {
                 }
                 done = key.DeleteValue(*name);
             } else if (levels->empty()) {
-                done = true;
-                while (done && key.GetSubKeyCount() > 0) {
-                    done = key.DeleteSubKey(key.OpenSubKeyAt(0).GetName());
-                }
-                for (const SettingsValue& value : key.GetValues()) {
-                    done = done && key.DeleteValue(value.name);
-                }
+                done = ClearSettingsKey(key);
             } else {
                 std::vector<std::string> parentLevels(levels->begin(), levels->end() - 1);
                 done = OpenKey(parentLevels, false).DeleteSubKey(levels->back());

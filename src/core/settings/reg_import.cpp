@@ -204,31 +204,22 @@ class Parser {
             key.remove = true;
             inner.remove_prefix(1);
         }
-        std::vector<std::string> levels;
-        std::size_t start = 0;
-        while (true) {
-            const std::size_t sep = SjisFind(inner, '\\', start);
-            const std::string_view level = inner.substr(
-                start, sep == std::string_view::npos ? std::string_view::npos : sep - start);
+        std::vector<std::string> levels = SplitRegKeyPath(inner);
+        for (const std::string& level : levels) {
             if (level.empty()) {
                 Error(number, "key path with an empty level");
                 return;
             }
-            levels.emplace_back(level);
-            if (sep == std::string_view::npos) {
-                break;
-            }
-            start = sep + 1;
         }
-        bool inside = levels.size() >= std::size(kProductLevels);
-        for (std::size_t i = 0; inside && i < std::size(kProductLevels); ++i) {
-            inside = AsciiEqualsIgnoreCase(levels[i], kProductLevels[i]);
+        if (levels.empty()) {
+            Error(number, "key path with an empty level");
+            return;
         }
-        if (!inside) {
+        if (!StripProductKeyLevels(&levels)) {
             Error(number, "key outside HKEY_CURRENT_USER\\Software\\Vask\\Tessora");
             return;
         }
-        key.path.assign(levels.begin() + std::size(kProductLevels), levels.end());
+        key.path = std::move(levels);
         m_script->keys.push_back(std::move(key));
         m_bKeyValid = true;
     }
@@ -458,7 +449,48 @@ class Parser {
     bool m_bSawKeyLine = false;
 };
 
-bool ClearKey(CSettingsKey& key) {
+std::string JoinPath(const std::vector<std::string>& path) {
+    std::string out = kRegProductKeyPath;
+    for (const std::string& level : path) {
+        out += '\\';
+        out += level;
+    }
+    return out;
+}
+
+}  // namespace
+
+std::vector<std::string> SplitRegKeyPath(std::string_view path) {
+    std::vector<std::string> levels;
+    if (path.empty()) {
+        return levels;
+    }
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t sep = SjisFind(path, '\\', start);
+        if (sep == std::string_view::npos) {
+            levels.emplace_back(path.substr(start));
+            return levels;
+        }
+        levels.emplace_back(path.substr(start, sep - start));
+        start = sep + 1;
+    }
+}
+
+bool StripProductKeyLevels(std::vector<std::string>* levels) {
+    if (levels->size() < std::size(kProductLevels)) {
+        return false;
+    }
+    for (std::size_t i = 0; i < std::size(kProductLevels); ++i) {
+        if (!AsciiEqualsIgnoreCase((*levels)[i], kProductLevels[i])) {
+            return false;
+        }
+    }
+    levels->erase(levels->begin(), levels->begin() + std::size(kProductLevels));
+    return true;
+}
+
+bool ClearSettingsKey(CSettingsKey& key) {
     while (key.GetSubKeyCount() > 0) {
         const CSettingsKey child = key.OpenSubKeyAt(0);
         if (!child.IsOpen() || !key.DeleteSubKey(child.GetName())) {
@@ -472,17 +504,6 @@ bool ClearKey(CSettingsKey& key) {
     }
     return true;
 }
-
-std::string JoinPath(const std::vector<std::string>& path) {
-    std::string out = kRegProductKeyPath;
-    for (const std::string& level : path) {
-        out += '\\';
-        out += level;
-    }
-    return out;
-}
-
-}  // namespace
 
 bool ParseRegistryScript(std::string_view bytes, const Utf16ToSjisFn& utf16ToSjis,
                          RegScript* script, std::vector<RegScriptError>* errors) {
@@ -518,7 +539,7 @@ bool ApplyRegistryScript(const RegScript& script, ISettingsStore& store, std::st
             const std::string where = "line " + std::to_string(entry.line) + ": ";
             if (entry.remove) {
                 if (entry.path.empty()) {
-                    if (!ClearKey(root)) {
+                    if (!ClearSettingsKey(root)) {
                         return fail(where + "cannot delete " + JoinPath({}));
                     }
                     continue;

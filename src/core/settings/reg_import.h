@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/settings/settings_key.h"
 #include "core/settings/settings_store.h"
 #include "core/types.h"
 
@@ -58,6 +59,20 @@ struct RegScriptError {
 /// line is listed in `errors` (in line order) and `script` must not be applied.
 bool ParseRegistryScript(std::string_view bytes, const Utf16ToSjisFn& utf16ToSjis,
                          RegScript* script, std::vector<RegScriptError>* errors);
+
+/// The levels of a key path, split at every "\\" found character by character (so the second
+/// byte 0x5C of a double-byte name does not split). Empty levels are kept ("A\\\\B" gives "A",
+/// "", "B"; "A\\" gives "A", ""); an empty path gives no level.
+std::vector<std::string> SplitRegKeyPath(std::string_view path);
+
+/// TRUE when `levels` begins with HKEY_CURRENT_USER, Software, Vask, Tessora (compared ignoring
+/// ASCII case); those four are then removed, leaving the levels below the product key. FALSE,
+/// with `levels` unchanged, for any other path.
+bool StripProductKeyLevels(std::vector<std::string>* levels);
+
+/// Deletes every subkey (with its subtree) and every value of `key`; the key itself stays.
+/// FALSE when a deletion failed (what was deleted before stays deleted within the unit of work).
+bool ClearSettingsKey(CSettingsKey& key);
 
 /// Applies a parsed script to `store` in one unit of work, in script order: key lines create
 /// their key (every missing level), `[-key]` deletes the subtree (deleting the product key

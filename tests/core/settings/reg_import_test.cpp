@@ -300,3 +300,38 @@ TEST(RegImport, Version5UnicodeScripts) {
 
 }  // namespace
 }  // namespace tessora
+
+namespace tessora {
+namespace {
+
+TEST(RegKeyPath, SplitsAtBackslashCharactersAndStripsTheProductKey) {
+    using Levels = std::vector<std::string>;
+    const std::pair<std::string, Levels> splits[] = {
+        {"", {}},
+        {"A", {"A"}},
+        {"A\\B", {"A", "B"}},
+        {"A\\\\B", {"A", "", "B"}},
+        {"A\\", {"A", ""}},
+        {"\x95\x5c\\x", {"\x95\x5c", "x"}},  // the second byte of 表 is no separator
+    };
+    for (const auto& [path, levels] : splits) {
+        EXPECT_EQ(SplitRegKeyPath(path), levels) << path;
+    }
+    Levels inside = SplitRegKeyPath("hkey_current_user\\SOFTWARE\\vask\\Tessora\\Reply");
+    EXPECT_TRUE(StripProductKeyLevels(&inside));
+    EXPECT_EQ(inside, Levels{"Reply"});
+    Levels root = SplitRegKeyPath("HKEY_CURRENT_USER\\Software\\Vask\\Tessora");
+    EXPECT_TRUE(StripProductKeyLevels(&root));
+    EXPECT_TRUE(root.empty());
+    for (const char* outside :
+         {"HKEY_CURRENT_USER\\Software\\Vask", "HKEY_LOCAL_MACHINE\\Software\\Vask\\Tessora",
+          "HKEY_CURRENT_USER\\Software\\Vask\\TessoraX"}) {
+        Levels levels = SplitRegKeyPath(outside);
+        const Levels before = levels;
+        EXPECT_FALSE(StripProductKeyLevels(&levels)) << outside;
+        EXPECT_EQ(levels, before);
+    }
+}
+
+}  // namespace
+}  // namespace tessora
