@@ -141,6 +141,11 @@ cp "$TESSORA_SETTINGS" "$work/store-copy.db"
 expect 1 export "$TESSORA_SETTINGS"
 cmp -s "$TESSORA_SETTINGS" "$work/store-copy.db" || fail "export overwrote the settings file"
 
+# Not on a fresh profile either, where the export itself creates the settings file.
+rm -f "$work/fresh-store.db"
+TESSORA_SETTINGS=$work/fresh-store.db expect 1 export "$work/fresh-store.db"
+TESSORA_SETTINGS=$work/fresh-store.db expect 0 query ''  # still a settings store
+
 # Export to a place that cannot be written.
 expect 1 export "$work/no/such/dir/x.reg"
 

@@ -208,12 +208,14 @@ class Tool {
     }
 
     int Export(const std::string& file) {
+        if (!Open()) {
+            return kRegToolFailed;
+        }
+        // Only once the store is open does its file surely exist: on a fresh profile opening
+        // creates it, and a check made before would let the script overwrite the new store.
         std::error_code ec;
         if (file != "-" && std::filesystem::equivalent(file, m_storeName, ec)) {
             return Fail(file + " is the settings file itself: choose another name for the script");
-        }
-        if (!Open()) {
-            return kRegToolFailed;
         }
         std::ostringstream script;
         {
