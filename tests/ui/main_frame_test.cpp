@@ -172,6 +172,10 @@ class MainFrameTest : public QObject {
                 if (!a->isSeparator() && qobject_cast<QWidgetAction*>(a) == nullptr)
                     QVERIFY2(!a->icon().isNull(), qPrintable(a->text()));
         }
+        // Without a usable PGP helper the three PGP commands are greyed.
+        for (int id : {ID_PGP_ENCRYPT, ID_PGP_SIGN, ID_PGP_ENCRYPT_SIGN})
+            QVERIFY(!frame->Action(id)->isEnabled());
+        QVERIFY(frame->Action(ID_MAIL_SEND)->isEnabled());
         QCOMPARE(frame->MainBar()->allowedAreas(), Qt::AllToolBarAreas);
         QCOMPARE(frame->PGPBar()->allowedAreas(), Qt::TopToolBarArea);
         QCOMPARE(frame->MailBar()->allowedAreas(), Qt::TopToolBarArea);

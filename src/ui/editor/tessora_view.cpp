@@ -1,10 +1,12 @@
 #include "ui/editor/tessora_view.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QFile>
 #include <QFontDatabase>
+#include <QFontDialog>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPageSetupDialog>
@@ -313,7 +315,34 @@ void CTessoraView::OnPrintPreview() {
     preview.exec();
 }
 
-void CTessoraView::UpdateCommandStates() {}
+void CTessoraView::UpdateCommandStates() {
+    // The PGP commands stay greyed until the view has found them usable.
+    const std::pair<int, bool> pgp[] = {{ID_PGP_ENCRYPT, m_bEncryptEnabled},
+                                        {ID_PGP_SIGN, m_bSignEnabled},
+                                        {ID_PGP_ENCRYPT_SIGN, m_bEncryptSignEnabled}};
+    for (const auto& [id, enabled] : pgp)
+        if (QAction* action = m_pFrame->Action(id))
+            action->setEnabled(enabled);
+}
+
+void CTessoraView::OnViewFont() {
+    bool ok = false;
+    const QFont chosen = QFontDialog::getFont(&ok, font(), m_pFrame, T(u"ﾌｫﾝﾄ"));
+    if (!ok)
+        return;
+    {
+        CSettingsRootKey root(kMakerName, kProductName);
+        CSettingsKey formats = root.CreateSubKey(kFormatsKey);
+        std::string face = QStringToSjis(chosen.family());
+        if (face.size() >= kFaceNameBufferSize)
+            face.resize(kFaceNameBufferSize - 1);  // the reader's buffer holds 31 bytes
+        formats.SetString(kFaceName.name, face);
+        formats.SetDWord(kSize.name, static_cast<DWORD>(chosen.pointSizeF() * 20.0 + 0.5));
+        formats.SetDWord(kBold.name, chosen.bold() ? 1 : 0);
+        formats.SetDWord(kItalic.name, chosen.italic() ? 1 : 0);
+    }
+    ApplyFormats();
+}
 
 void CTessoraView::contextMenuEvent(QContextMenuEvent* event) {
     BodyMenuState state;
@@ -366,6 +395,9 @@ bool CTessoraView::OnCommand(int id) {
             return true;
         case ID_EDIT_SELECT_ALL:
             route("selectAll", &QPlainTextEdit::selectAll);
+            return true;
+        case ID_VIEW_FONT:
+            OnViewFont();
             return true;
         case ID_EDIT_FIND:
             OnFind(false);

@@ -81,6 +81,8 @@ class CTessoraView : public QPlainTextEdit {
     bool AskYesNo(const QString& text);
     void OnFind(bool replace);
     void OnFindNext();
+    /// Display font: chosen in the font dialog, stored under Formats, applied at once.
+    void OnViewFont();
     void OnPrint();
     void OnPrintPreview();
 
