@@ -102,8 +102,8 @@ bool CAlMail32Mailer::FillAddressTree(AddressTree& tree) {
     if (m_nAddressType == 0) {
         return CMailer::FillAddressTree(tree);
     }
-    const std::vector<std::string> files = ReadMailboxAddressFiles(m_strAddressPath);
-    if (files.empty()) {
+    std::vector<std::string> files;
+    if (!ReadMailboxAddressFiles(m_strAddressPath, files)) {
         ReportMissingAddressBook(GetServices(), MailboxIniPath(m_strAddressPath));
         return false;
     }
@@ -118,8 +118,8 @@ bool CAlMail32Mailer::FillAddressMenu(AddressMenu& menu, std::vector<std::string
     if (m_nAddressType == 0) {
         return CMailer::FillAddressMenu(menu, addresses, nextId);
     }
-    const std::vector<std::string> files = ReadMailboxAddressFiles(m_strAddressPath);
-    if (files.empty()) {
+    std::vector<std::string> files;
+    if (!ReadMailboxAddressFiles(m_strAddressPath, files)) {
         return false;
     }
     for (const std::string& file : files) {

@@ -36,10 +36,11 @@ class CAlMail32Mailer : public CMailer {
 
     /// With own addresses (m_nAddressType 0) the own book below a new root "ｱﾄﾞﾚｽ帳".
     /// Otherwise every file Mailbox.ini lists (ReadMailboxAddressFiles) below that root; a
-    /// file that cannot be opened adds nothing. An empty list shows the missing-book message
+    /// file that cannot be opened adds nothing. A missing or empty AddressFile value shows the
+    /// missing-book message
     /// with Mailbox.ini's path, posts the settings command and gives FALSE.
     bool FillAddressTree(AddressTree& tree) override;
-    /// As the tree, into the menu; an empty list gives FALSE without a message.
+    /// As the tree, into the menu; a missing or empty value gives FALSE without a message.
     bool FillAddressMenu(AddressMenu& menu, std::vector<std::string>& addresses,
                          unsigned int& nextId) override;
     /// With own signatures the base fill; otherwise the titles of the Signature file in the

@@ -86,10 +86,11 @@ std::string MailboxIniPath(std::string_view mailboxFolder) {
     return JoinMailerPath(mailboxFolder, "Mailbox.ini");
 }
 
-std::vector<std::string> ReadMailboxAddressFiles(std::string_view mailboxFolder) {
-    std::string value =
+bool ReadMailboxAddressFiles(std::string_view mailboxFolder, std::vector<std::string>& files) {
+    const std::string value =
         GetPrivateProfileString("Property", "AddressFile", "", MailboxIniPath(mailboxFolder));
-    return SplitMailboxAddressFiles(value, JoinMailerPath(mailboxFolder, "Address"));
+    files = SplitMailboxAddressFiles(value, JoinMailerPath(mailboxFolder, "Address"));
+    return !value.empty();
 }
 
 std::string AlMail32SignaturePath(std::string_view mailboxFolder, std::string_view account) {

@@ -47,10 +47,12 @@ bool IsAlMail16SignatureSection(std::string_view sectionName);
 std::string MailboxIniPath(std::string_view mailboxFolder);
 
 /// The address files listed in Mailbox.ini (section "Property", key "AddressFile", split by
-/// SplitMailboxAddressFiles, "*" standing for the folder's own file "Address"). Empty when the
-/// file or the value is missing or empty. Listed names are used as they are written (a relative
-/// name is taken from the current folder, as Al-Mail32 writes full paths).
-std::vector<std::string> ReadMailboxAddressFiles(std::string_view mailboxFolder);
+/// SplitMailboxAddressFiles, "*" standing for the folder's own file "Address") into `files`.
+/// FALSE, with `files` empty, when the file or the value is missing or empty: the mailbox has
+/// no address book. A value of separators only (";;") is a book without files: TRUE and no
+/// files. Listed names are used as they are written (a relative name is taken from the current
+/// folder, as Al-Mail32 writes full paths).
+bool ReadMailboxAddressFiles(std::string_view mailboxFolder, std::vector<std::string>& files);
 
 /// The path of an Al-Mail32 account's Signature file: mailbox folder + account folder +
 /// "Signature", as a native path.

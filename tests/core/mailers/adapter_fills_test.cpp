@@ -193,6 +193,23 @@ TEST_F(AdapterFillsTest, AlMail32WithoutAddressFilesAsksForTheSettings) {
     }
 }
 
+// A list that names files, even none of them, is an address book: only a missing or empty
+// AddressFile value asks for the settings.
+TEST_F(AdapterFillsTest, AlMail32ListOfOnlySeparatorsIsAnEmptyBook) {
+    auto mailer = Make(2);
+    mailer->m_nAddressType = 1;
+    mailer->m_strAddressPath = Scratch();
+    Write("Mailbox.ini", "[Property]\r\nAddressFile=;;\r\n");
+    AddressTree tree;
+    EXPECT_TRUE(mailer->FillAddressTree(tree));
+    EXPECT_EQ(DumpTree(tree), "Root[]");
+    bool ok = false;
+    EXPECT_EQ(Menu(*mailer, &ok), "");
+    EXPECT_TRUE(ok);
+    EXPECT_TRUE(m_fakes.ui.messages.empty());
+    EXPECT_TRUE(m_fakes.ui.commands.empty());
+}
+
 TEST_F(AdapterFillsTest, AlMail32SignaturesOfTheChosenAccount) {
     auto mailer = Make(2);
     mailer->m_nSignatureType = 1;

@@ -60,7 +60,8 @@ std::string Backslashed(std::string path) {
 }
 
 TEST(AlMail32FilesTest, MailboxIniListsTheOwnAddressFile) {
-    Strings files = ReadMailboxAddressFiles(kMailbox);
+    Strings files;
+    ASSERT_TRUE(ReadMailboxAddressFiles(kMailbox, files));
     ASSERT_EQ(files, Strings{JoinMailerPath(kMailbox, "Address")});
 
     // On disk the file is "address": it is found in the other letter case.
@@ -77,7 +78,8 @@ TEST(AlMail32FilesTest, OwnFileFirstThenAWindowsStyleName) {
     const std::string friends =
         Backslashed(kData + "almail32/friends folder/friends.adr");  // other case on disk
     mailbox.Write("MAILBOX.INI", "[property]\r\naddressfile = *;;" + friends + ";\r\n");
-    Strings files = ReadMailboxAddressFiles(mailbox.Path() + "\\");
+    Strings files;
+    ASSERT_TRUE(ReadMailboxAddressFiles(mailbox.Path() + "\\", files));
     ASSERT_EQ(files, (Strings{JoinMailerPath(mailbox.Path(), "Address"), friends}));
 
     AddressTree tree;
@@ -97,16 +99,22 @@ TEST(AlMail32FilesTest, ALongAddressFileValueIsReadWhole) {
     }
     ASSERT_GT(value.size(), 255u);
     mailbox.Write("Mailbox.ini", "[Property]\nAddressFile=" + value + "\n");
-    EXPECT_EQ(ReadMailboxAddressFiles(mailbox.Path()), expected);
+    Strings files;
+    ASSERT_TRUE(ReadMailboxAddressFiles(mailbox.Path(), files));
+    EXPECT_EQ(files, expected);
 }
 
-TEST(AlMail32FilesTest, MissingOrEmptyListGivesNoFiles) {
+TEST(AlMail32FilesTest, MissingOrEmptyValueIsNoBookSeparatorsOnlyABookWithoutFiles) {
     ScratchFolder mailbox;
-    EXPECT_TRUE(ReadMailboxAddressFiles(mailbox.Path()).empty());  // no Mailbox.ini
+    Strings files{"stale"};
+    EXPECT_FALSE(ReadMailboxAddressFiles(mailbox.Path(), files));  // no Mailbox.ini
+    EXPECT_TRUE(files.empty());
     mailbox.Write("Mailbox.ini", "[Property]\nAddressFile=\n");
-    EXPECT_TRUE(ReadMailboxAddressFiles(mailbox.Path()).empty());
+    EXPECT_FALSE(ReadMailboxAddressFiles(mailbox.Path(), files));
+    EXPECT_TRUE(files.empty());
     mailbox.Write("Mailbox.ini", "[Property]\nAddressFile=;;;\n");
-    EXPECT_TRUE(ReadMailboxAddressFiles(mailbox.Path()).empty());
+    EXPECT_TRUE(ReadMailboxAddressFiles(mailbox.Path(), files)) << "a book without files";
+    EXPECT_TRUE(files.empty());
 }
 
 TEST(AlMail32FilesTest, AccountListTitlesAndSelection) {
