@@ -122,5 +122,23 @@ start_editor && {
     stop_editor
 }
 
+# 7. A damaged settings file: the user is told once, then the editor runs on the defaults and
+# leaves the file as it was.
+printf 'this is not a settings database\n' >"$TESSORA_SETTINGS"
+cp "$TESSORA_SETTINGS" "$work/damaged.orig"
+"$tessora" >"$work/editor.log" 2>&1 &
+editor_pid=$!
+box=$(timeout 20 xdotool search --sync --onlyvisible --name '^Tessora$' | head -n1)
+if [ -z "$box" ]; then
+    fail "no notice about the damaged settings file"
+else
+    xdotool windowfocus --sync "$box" 2>/dev/null
+    keys Return
+    win=$(timeout 20 xdotool search --sync --onlyvisible --name ' - Tessora$' | head -n1)
+    [ -n "$win" ] || fail "no editor window after the notice"
+    cmp -s "$work/damaged.orig" "$TESSORA_SETTINGS" || fail "the damaged settings file was changed"
+fi
+stop_editor
+
 [ "$failures" -eq 0 ] && echo "e2e: all passed"
 exit $((failures > 0))
