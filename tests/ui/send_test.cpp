@@ -257,6 +257,10 @@ class SendTest : public QObject {
         QVERIFY(m_launcher.m_files[0].contains("body"));
         QCOMPARE(m_files.m_removed.size(), std::size_t{undelete ? 0u : 1u});
         QCOMPARE(QFile::exists(handed), undelete != 0);
+        if (undelete != 0)  // a kept message is readable by its owner only
+            QCOMPARE(
+                QFileInfo(handed).permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther),
+                QFileDevice::Permissions());
         if (openFile)
             QCOMPARE(ReadAll(msg), QByteArray("To: a\r\n\r\nbody\r\n"));
     }

@@ -46,7 +46,9 @@ QString CreateTempMessageFile(const QString& folder, QString* error) {
             dir.absoluteFilePath(QStringLiteral(u"tsr") + QString::number(unique, 16).toUpper() +
                                  QStringLiteral(u".TMP"));
         QFile file(path);
-        if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+        // Readable by the user alone: the message may be private, and /tmp is shared.
+        if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly,
+                      QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
             file.close();
             return path;
         }
