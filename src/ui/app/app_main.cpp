@@ -14,6 +14,7 @@
 #include "platform/window_bus.h"
 #include "ui/app/tessora_app.h"
 #include "ui/editor/main_frame.h"
+#include "ui/editor/tool_images.h"
 #include "ui/text/sjis_codec.h"
 
 namespace tessora {
@@ -49,6 +50,7 @@ class CMailerUi : public IMailerUi {
 
 int RunEditor(QApplication& app, const std::vector<std::string>& args) {
     app.setApplicationName(T(u"Tessora"));
+    app.setWindowIcon(AppIcon());
     std::shared_ptr<ISettingsStore> store = OpenUserSettingsStore();
     SetDefaultSettingsStore(store);
     // A damaged store reads as defaults; say so once, before anything else.

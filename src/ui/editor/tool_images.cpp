@@ -184,4 +184,25 @@ QIcon ToolIcon(int id) {
     return QIcon(DrawToolImage(id));
 }
 
+QIcon AppIcon() {
+    QIcon icon;
+    for (int size : {16, 32, 48}) {
+        QPixmap pm(size, size);
+        pm.fill(Qt::transparent);
+        QPainter p(&pm);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.scale(size / 48.0, size / 48.0);
+        p.setPen(QPen(QColor(40, 60, 120), 2));
+        p.setBrush(QColor(250, 250, 240));
+        p.drawRect(4, 12, 36, 26);
+        p.drawLine(4, 12, 22, 27);
+        p.drawLine(40, 12, 22, 27);
+        p.setPen(QPen(QColor(190, 40, 40), 5, Qt::SolidLine, Qt::RoundCap));
+        p.drawLine(30, 40, 44, 8);
+        p.end();
+        icon.addPixmap(pm);
+    }
+    return icon;
+}
+
 }  // namespace tessora

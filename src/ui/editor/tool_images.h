@@ -12,4 +12,7 @@ QPixmap DrawToolImage(int id);
 /// The icon for a tool-bar command (DrawToolImage); a null icon for an ID without a picture.
 QIcon ToolIcon(int id);
 
+/// The program's icon: a letter with a pen, at 16, 32 and 48 pixels.
+QIcon AppIcon();
+
 }  // namespace tessora
