@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 #include <deque>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <thread>
@@ -798,15 +799,34 @@ bool CSqliteSettingsStore::Open() {
         SetError(problem);
         return false;
     }
+    // A rollback journal next to the file is either a transaction running right now (as while
+    // another program creates the store) or one left by a program that crashed: a foreign
+    // database, since ours runs in WAL mode from its creation on, and opening it would play
+    // the journal back into that file. Wait for the first kind to end.
+    const auto journalPresent = [this] {
+        std::error_code ec;
+        return std::filesystem::file_size(m_strPath + "-journal", ec) > 0 && !ec;
+    };
+    for (int waited = 0; exists && journalPresent(); waited += 10) {
+        if (waited >= m_nBusyTimeoutMs) {
+            SetError(
+                "another program's database with an unfinished journal, not a settings "
+                "file (it was left unchanged)");
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
     if (sqlite3_open_v2(m_strPath.c_str(), &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
                         nullptr) != SQLITE_OK) {
         SetError(std::string("cannot open: ") + (m_db ? sqlite3_errmsg(m_db) : "out of memory"));
         return false;
     }
+    // Only reads until the file is known to be ours, and closing must not move another
+    // program's pending WAL changes into its file.
+    sqlite3_db_config(m_db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
     sqlite3_extended_result_codes(m_db, 1);
     sqlite3_busy_timeout(m_db, m_nBusyTimeoutMs);
 
-    // Only reads until the file is known to be ours.
     auto pragmaInt = [this](const char* sql, std::int64_t* out) {
         sqlite3_stmt* stmt = nullptr;
         bool ok = sqlite3_prepare_v2(m_db, sql, -1, &stmt, nullptr) == SQLITE_OK &&
@@ -866,10 +886,15 @@ bool CSqliteSettingsStore::Open() {
                  (result != "ok" ? result : std::string("its top key is missing")));
         return false;
     }
+    sqlite3_db_config(m_db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
     return SetUpConnection();
 }
 
 bool CSqliteSettingsStore::Initialize() {
+    // WAL first, so that not even the creation runs with a rollback journal.
+    if (!SwitchToWal()) {
+        return false;
+    }
     if (sqlite3_exec(m_db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) {
         SetError(std::string("cannot create the settings file: ") + sqlite3_errmsg(m_db));
         return false;
@@ -901,10 +926,22 @@ bool CSqliteSettingsStore::Initialize() {
         m_db = nullptr;
         return Open();
     }
+    sqlite3_db_config(m_db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
     return SetUpConnection();
 }
 
 bool CSqliteSettingsStore::SetUpConnection() {
+    if (!SwitchToWal()) {
+        return false;
+    }
+    if (sqlite3_exec(m_db, kConnectionSetup, nullptr, nullptr, nullptr) != SQLITE_OK) {
+        SetError(std::string("cannot set up the settings file: ") + sqlite3_errmsg(m_db));
+        return false;
+    }
+    return true;
+}
+
+bool CSqliteSettingsStore::SwitchToWal() {
     // Switching to WAL needs the file to itself for a moment and does not wait for a busy
     // file on its own; two programs creating the store at once meet here. The mode is kept in
     // the file, so finding it already set (by the other program) is as good.
@@ -927,10 +964,6 @@ bool CSqliteSettingsStore::SetUpConnection() {
             return false;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    if (sqlite3_exec(m_db, kConnectionSetup, nullptr, nullptr, nullptr) != SQLITE_OK) {
-        SetError(std::string("cannot set up the settings file: ") + sqlite3_errmsg(m_db));
-        return false;
     }
     return true;
 }

@@ -59,6 +59,7 @@ class CSqliteSettingsStore : public ISettingsStore {
     bool Open();
     bool Initialize();
     bool SetUpConnection();
+    bool SwitchToWal();
     void SetError(const std::string& problem);
 
     std::string m_strPath;

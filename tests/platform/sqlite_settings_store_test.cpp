@@ -168,6 +168,20 @@ TEST(SqliteSettingsStore, ForeignOrDamagedFilesAreLeftUnchanged) {
         }
         WriteAll(damaged, bytes);
     }
+    // Another program's database in WAL mode with changes not yet moved into the file itself:
+    // closing a connection that could write would move them.
+    const std::string foreignWal = folder.File("foreign-wal.db");
+    {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(foreignWal.c_str(), &db), SQLITE_OK);
+        sqlite3_exec(db,
+                     "PRAGMA journal_mode=WAL; PRAGMA wal_autocheckpoint=0;"
+                     "CREATE TABLE t(x); INSERT INTO t VALUES(1);",
+                     nullptr, nullptr, nullptr);
+        sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+        sqlite3_close(db);
+        ASSERT_GT(fs::file_size(foreignWal + "-wal"), 0u);
+    }
     const std::string text = folder.File("notes.txt");
     WriteAll(text, "MailerType=2\r\n");
     const std::string newer = folder.File("newer.db");
@@ -182,7 +196,7 @@ TEST(SqliteSettingsStore, ForeignOrDamagedFilesAreLeftUnchanged) {
         sqlite3_close(db);
     }
 
-    for (const std::string& path : {foreign, damaged, text, newer, folder.File("")}) {
+    for (const std::string& path : {foreign, foreignWal, damaged, text, newer, folder.File("")}) {
         SCOPED_TRACE(path);
         const std::string before = fs::is_regular_file(path) ? ReadAll(path) : std::string();
         {
