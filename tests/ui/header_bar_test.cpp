@@ -103,6 +103,26 @@ class HeaderBarTest : public QObject {
         QCOMPARE(bar.Fields().m_strSubject, std::string("subject"));
     }
 
+    void longFieldsSurviveShowAndTake() {
+        // A field longer than a line edit's default limit (a list of a thousand recipients,
+        // a long encoded Subject) must come back whole, not cut at 32767 characters.
+        std::string many;
+        for (int i = 0; i < 2000; ++i) {
+            many +=
+                (i > 0 ? "," : "") + std::string("recipient") + std::to_string(i) + "@example.jp";
+        }
+        QVERIFY(many.size() > 40000);
+        CHeaderBar bar;
+        bar.Fields().m_strSubject = many;
+        bar.Fields().m_strTo = many;
+        bar.Fields().m_strCc = many;
+        bar.ShowFields();
+        bar.TakeTypedTexts();
+        QCOMPARE(bar.Fields().m_strSubject, many);
+        QCOMPARE(bar.Fields().m_strTo, many);
+        QCOMPARE(bar.Fields().m_strCc, many);
+    }
+
     void composingTakesTypedTextsFirst() {
         CMemorySettingsStore store;
         MailerServices services;

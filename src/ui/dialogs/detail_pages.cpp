@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <limits>
 #include <utility>
 
 #include "ui/dialogs/address_list.h"
@@ -78,6 +79,7 @@ void CDetailEditPage::CreateControls() {
     layout->setContentsMargins(0, 0, 0, 0);
     if (m_shape == Shape::SingleLine) {
         m_pLine = new QLineEdit(this);
+        m_pLine->setMaxLength(std::numeric_limits<int>::max());
         m_pLine->setObjectName(QString::number(IDC_VALUE));
         layout->addWidget(m_pLine);
         layout->addStretch(1);

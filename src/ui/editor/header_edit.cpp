@@ -2,11 +2,16 @@
 
 #include <QRegularExpression>
 
+#include <limits>
+
 #include "ui/editor/menu_ids.h"
 
 namespace tessora {
 
 CHeaderEdit::CHeaderEdit(QWidget* parent) : QLineEdit(parent) {
+    // A line edit cuts its text at 32767 characters by default; a header field read from a
+    // message (a long recipient list) must come back whole.
+    setMaxLength(std::numeric_limits<int>::max());
     connect(this, &QLineEdit::textChanged, this, &CHeaderEdit::JoinLines);
 }
 
