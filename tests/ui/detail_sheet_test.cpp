@@ -1,5 +1,6 @@
 // The header detail sheet: the tree-chosen pages, the caption line, the address pages' lists
 // and "変更", and what OK and Cancel give back.
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -179,6 +180,16 @@ class DetailSheetTest : public QObject {
         QCOMPARE(sheet.Value(CDetailSheet::kTo), std::string("a,b,c"));
     }
 
+    void longFromComesBackWhole() {
+        const std::string from(40000, 'f');
+        CDetailSheet sheet(FillOneAddress);
+        sheet.Value(CDetailSheet::kFrom) = from;
+        sheet.OnInitDialog();
+        sheet.SetActivePage(CDetailSheet::kFrom);
+        sheet.accept();
+        QCOMPARE(sheet.Value(CDetailSheet::kFrom), from);
+    }
+
     void cancelButtonRejects() {
         CDetailSheet sheet(FillOneAddress);
         FillSheet(sheet);
@@ -188,6 +199,38 @@ class DetailSheetTest : public QObject {
         });
         QCOMPARE(sheet.exec(), int(QDialog::Rejected));
         QCOMPARE(sheet.Value(CDetailSheet::kSubject), std::string("subject"));
+    }
+
+    void tabGoesFromTreeIntoThePageThenToOk_data() {
+        QTest::addColumn<int>("page");
+        QTest::addColumn<QString>("control");
+        QTest::newRow("Subject") << int(CDetailSheet::kSubject) << u"1025"_s;
+        QTest::newRow("To") << int(CDetailSheet::kTo) << u"1050"_s;
+        QTest::newRow("From") << int(CDetailSheet::kFrom) << u"1025"_s;
+        QTest::newRow("other") << int(CDetailSheet::kOther) << u"1025"_s;
+    }
+    void tabGoesFromTreeIntoThePageThenToOk() {
+        // Pages build their controls when first shown, after the buttons exist; Tab must
+        // still run tree, page, OK, Cancel.
+        QFETCH(int, page);
+        QFETCH(QString, control);
+        CDetailSheet sheet(FillOneAddress);
+        FillSheet(sheet);
+        sheet.OnInitDialog();
+        sheet.show();
+        QVERIFY(QTest::qWaitForWindowActive(&sheet));
+        sheet.SetActivePage(page);
+        sheet.Tree()->setFocus();
+        QTRY_VERIFY(sheet.Tree()->hasFocus());
+        const QStringList expected{control, u"1"_s, u"2"_s, u"1070"_s};
+        QStringList seen;
+        for (int i = 0; i < expected.size(); ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            seen.append(QApplication::focusWidget()->objectName());
+        }
+        QCOMPARE(seen, expected);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        QCOMPARE(sheet.result(), int(QDialog::Rejected));
     }
 
     void enterInSubjectPressesOk() {

@@ -125,7 +125,19 @@ void CDetailSheet::OnTreeSelChanged(QTreeWidgetItem* item) {
     }
     m_nActive = index;
     CDetailPage& page = Page(index);
+    const bool firstShowing = !page.IsCreated();
     page.OnSetActive();
+    if (firstShowing) {
+        // A page builds its controls after the sheet's buttons exist, which would put them
+        // last in the Tab order; they belong between the tree and OK.
+        QWidget* previous = m_pTree;
+        for (QWidget* control : page.findChildren<QWidget*>()) {
+            if ((control->focusPolicy() & Qt::TabFocus) != 0) {
+                setTabOrder(previous, control);
+                previous = control;
+            }
+        }
+    }
     m_pStack->setCurrentWidget(&page);
     m_pExplanation->setText(page.Caption());
 }
