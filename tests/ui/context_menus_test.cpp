@@ -98,8 +98,8 @@ class ContextMenusTest : public QObject {
                  std::string("c1@example.jp,c2@example.jp"));
         // No entry, or a command that is not an insertion: nothing to insert.
         QVERIFY(!ResolveBodyMenuChoice(10005, texts).insertText.has_value());
-        const BodyMenuChoice cut = ResolveBodyMenuChoice(menu_ids::ID_EDIT_CUT, texts);
-        QCOMPARE(cut.nCommand, menu_ids::ID_EDIT_CUT);
+        const BodyMenuChoice cut = ResolveBodyMenuChoice(ID_EDIT_CUT, texts);
+        QCOMPARE(cut.nCommand, int(ID_EDIT_CUT));
         QVERIFY(!cut.insertText.has_value());
     }
 
@@ -141,7 +141,7 @@ class ContextMenusTest : public QObject {
         QCOMPARE(Describe(*menu).mid(0, head.size()), head);
         QVERIFY(texts.empty());
         // With nothing selected and no clipboard text: cut, copy and paste greyed.
-        for (int id : {menu_ids::ID_EDIT_CUT, menu_ids::ID_EDIT_COPY, menu_ids::ID_EDIT_PASTE}) {
+        for (int id : {ID_EDIT_CUT, ID_EDIT_COPY, ID_EDIT_PASTE}) {
             QVERIFY(!FindAction(*menu, id)->isEnabled());
         }
     }
@@ -151,9 +151,9 @@ class ContextMenusTest : public QObject {
         BodyMenuState state;
         state.bSignEnabled = true;
         auto menu = BuildBodyContextMenu(NoBook, {}, state, texts);
-        QVERIFY(!FindAction(*menu, menu_ids::ID_PGP_ENCRYPT)->isEnabled());
-        QVERIFY(FindAction(*menu, menu_ids::ID_PGP_SIGN)->isEnabled());
-        QVERIFY(!FindAction(*menu, menu_ids::ID_PGP_ENCRYPT_SIGN)->isEnabled());
+        QVERIFY(!FindAction(*menu, ID_PGP_ENCRYPT)->isEnabled());
+        QVERIFY(FindAction(*menu, ID_PGP_SIGN)->isEnabled());
+        QVERIFY(!FindAction(*menu, ID_PGP_ENCRYPT_SIGN)->isEnabled());
     }
 
     void bodyMenuRebuiltHoldsOnlyItsOwnTexts() {
@@ -181,7 +181,7 @@ class ContextMenusTest : public QObject {
         QVERIFY(ApplyBodyMenuInsertion(body, ResolveBodyMenuChoice(10003, texts)));
         QCOMPARE(body.toPlainText(),
                  u"Dear c1@example.jp,c2@example.jphttps://example.jp/,\nthanks"_s);
-        QVERIFY(!ApplyBodyMenuInsertion(body, ResolveBodyMenuChoice(menu_ids::ID_EDIT_CUT, texts)));
+        QVERIFY(!ApplyBodyMenuInsertion(body, ResolveBodyMenuChoice(ID_EDIT_CUT, texts)));
         QVERIFY(!ApplyBodyMenuInsertion(body, ResolveBodyMenuChoice(10099, texts)));
     }
 
@@ -202,8 +202,7 @@ class ContextMenusTest : public QObject {
         edit.selectAll();
         QApplication::clipboard()->setText(u"clip"_s);
         menu = edit.BuildContextMenu();
-        for (int id : {menu_ids::ID_EDIT_UNDO, menu_ids::ID_EDIT_CUT, menu_ids::ID_EDIT_COPY,
-                       menu_ids::ID_EDIT_PASTE}) {
+        for (int id : {ID_EDIT_UNDO, ID_EDIT_CUT, ID_EDIT_COPY, ID_EDIT_PASTE}) {
             QVERIFY2(FindAction(*menu, id)->isEnabled(), qPrintable(QString::number(id)));
         }
     }
@@ -249,22 +248,22 @@ class ContextMenusTest : public QObject {
     void editCommandsOnHeaderFields() {
         CHeaderEdit edit;
         edit.setText(u"hello"_s);
-        QVERIFY(edit.OnCommand(menu_ids::ID_EDIT_SELECT_ALL));
+        QVERIFY(edit.OnCommand(ID_EDIT_SELECT_ALL));
         QCOMPARE(edit.selectedText(), u"hello"_s);
-        QVERIFY(edit.OnCommand(menu_ids::ID_EDIT_COPY));
+        QVERIFY(edit.OnCommand(ID_EDIT_COPY));
         QCOMPARE(QApplication::clipboard()->text(), u"hello"_s);
-        QVERIFY(edit.OnCommand(menu_ids::ID_EDIT_CUT));
+        QVERIFY(edit.OnCommand(ID_EDIT_CUT));
         QVERIFY(edit.text().isEmpty());
-        QVERIFY(edit.OnCommand(menu_ids::ID_EDIT_PASTE));
+        QVERIFY(edit.OnCommand(ID_EDIT_PASTE));
         QCOMPARE(edit.text(), u"hello"_s);
-        QVERIFY(!edit.OnCommand(menu_ids::ID_PGP_SIGN));
+        QVERIFY(!edit.OnCommand(ID_PGP_SIGN));
     }
 
     void pastedLineBreaksBecomeBlanks() {
         // A header field is one line of the file: a pasted line break must not split it.
         CHeaderEdit edit;
         QApplication::clipboard()->setText(u"first\r\nsecond\nthird"_s);
-        edit.OnCommand(menu_ids::ID_EDIT_PASTE);
+        edit.OnCommand(ID_EDIT_PASTE);
         QCOMPARE(edit.text(), u"first second third"_s);
     }
 };

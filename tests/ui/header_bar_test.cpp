@@ -320,18 +320,18 @@ class HeaderBarTest : public QObject {
         bar->ToEdit()->setFocus();
         QVERIFY(bar->ToEdit()->hasFocus());
         QSignalSpy modified(bar, &CHeaderBar::modified);
-        QVERIFY(bar->RouteEditCommand(menu_ids::ID_EDIT_PASTE));
+        QVERIFY(bar->RouteEditCommand(ID_EDIT_PASTE));
         QCOMPARE(bar->ToEdit()->text(), u"pasted@example.jp"_s);
         QCOMPARE(bar->SubjectEdit()->text(), QString());
         QCOMPARE(modified.count(), 1);
 
         bar->CcEdit()->setFocus();
-        QVERIFY(bar->RouteEditCommand(menu_ids::ID_EDIT_PASTE));
+        QVERIFY(bar->RouteEditCommand(ID_EDIT_PASTE));
         QCOMPARE(bar->CcEdit()->text(), u"pasted@example.jp"_s);
 
         // Focus outside the bar: the bar does nothing and says so.
         elsewhere->setFocus();
-        QVERIFY(!bar->RouteEditCommand(menu_ids::ID_EDIT_PASTE));
+        QVERIFY(!bar->RouteEditCommand(ID_EDIT_PASTE));
         QCOMPARE(bar->SubjectEdit()->text(), QString());
     }
 

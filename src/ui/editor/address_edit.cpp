@@ -24,10 +24,9 @@ bool ClipboardHasText() {
 CAddressEdit::CAddressEdit(QWidget* parent) : CHeaderEdit(parent) {}
 
 std::unique_ptr<QMenu> CAddressEdit::BuildContextMenu() {
-    using namespace menu_ids;
     auto menu = std::make_unique<QMenu>(this);
     m_addresses.clear();
-    unsigned int nextId = ID_INSERT_FIRST;
+    unsigned int nextId = kAddressMenuFirstId;
     AddressMenu model;
     if (m_fill) {
         // A missing book leaves the menu with the edit items only; the mailer reports why.

@@ -39,10 +39,9 @@ std::unique_ptr<QMenu> BuildBodyContextMenu(const AddressMenuFiller& fillAddress
                                             const BodyMenuState& state,
                                             std::vector<std::string>& insertTexts,
                                             QWidget* parent) {
-    using namespace menu_ids;
     auto menu = std::make_unique<QMenu>(parent);
     insertTexts.clear();
-    unsigned int nextId = ID_INSERT_FIRST;
+    unsigned int nextId = kAddressMenuFirstId;
 
     AddressMenu addresses;
     if (fillAddresses && fillAddresses(addresses, insertTexts, nextId)) {
@@ -55,7 +54,7 @@ std::unique_ptr<QMenu> BuildBodyContextMenu(const AddressMenuFiller& fillAddress
     for (const RegisteredUrl& url : urls) {
         // The insertion range ends below the program's own commands; a list that long cannot
         // take more items without colliding with them.
-        if (nextId > static_cast<unsigned int>(ID_INSERT_LAST)) {
+        if (nextId > kAddressMenuLastId) {
             break;
         }
         AddCommandAction(*urlMenu, SjisToQString(url.strTitle), static_cast<int>(nextId));

@@ -38,7 +38,6 @@ class CHeaderBar : public QWidget {
         IDC_CC = 1002,
         IDC_TO_BOOK = 1029,
         IDC_CC_BOOK = 1030,
-        ID_MAIL_HEADER = 32770,
     };
 
     explicit CHeaderBar(QWidget* parent = nullptr);

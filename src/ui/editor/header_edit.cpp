@@ -16,7 +16,6 @@ CHeaderEdit::CHeaderEdit(QWidget* parent) : QLineEdit(parent) {
 }
 
 bool CHeaderEdit::OnCommand(int id) {
-    using namespace menu_ids;
     switch (id) {
         case ID_EDIT_COPY:
             copy();
