@@ -14,10 +14,10 @@ std::vector<std::string> SplitAt(std::string_view value, char separator) {
     std::vector<std::string> pieces;
     std::size_t start = 0;
     while (start <= value.size()) {
-        std::size_t end = SjisFind(value, separator, start);
-        if (end == std::string_view::npos) {
-            end = value.size();
-        }
+        // Each search starts at the piece (always on a character boundary, just after a
+        // separator), so a long list is split in one pass.
+        const std::size_t found = SjisFind(value.substr(start), separator);
+        const std::size_t end = found == std::string_view::npos ? value.size() : start + found;
         if (end > start) {
             pieces.emplace_back(value.substr(start, end - start));
         }

@@ -24,6 +24,8 @@ TEST(MailboxAddressFilesTest, SplitsAtSemicolonRuns) {
         {";;a.adr;;;b.adr;", {"a.adr", "b.adr"}},
         {" a.adr ; *", {" a.adr ", " *"}},  // pieces are not trimmed: " *" is no "*"
         {"*;*", {own, own}},
+        // 表 (95 5C) and 予 (97 5C) before and after a separator: pieces keep whole characters.
+        {"\x95\x5C.adr;*;\x97\x5C", {"\x95\x5C.adr", own, "\x97\x5C"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.value);
