@@ -475,10 +475,6 @@ class Tool {
 
 }  // namespace
 
-const char* RegToolUsage() {
-    return kUsage;
-}
-
 int RunRegTool(const std::vector<std::string>& args, const RegToolStoreOpener& openStore,
                const std::string& storeName, std::FILE* out, std::FILE* err) {
     return Tool(openStore, storeName, out, err).Run(args);

@@ -24,7 +24,4 @@ using RegToolStoreOpener = std::function<std::shared_ptr<ISettingsStore>()>;
 int RunRegTool(const std::vector<std::string>& args, const RegToolStoreOpener& openStore,
                const std::string& storeName, std::FILE* out, std::FILE* err);
 
-/// The --help text.
-const char* RegToolUsage();
-
 }  // namespace tessora

@@ -53,10 +53,6 @@ void PrepareReplyHeader(HeaderFields& fields, const ReplySettings& settings) {
     fields.m_otherLines.clear();
 }
 
-void PrepareReplyHeader(HeaderFields& fields, const CSettingsKey& product) {
-    PrepareReplyHeader(fields, ReadReplySettings(product));
-}
-
 std::string QuoteBody(std::string_view text, std::string_view mark) {
     const char* p = text.data();
     const char* const end = p + text.size();

@@ -39,9 +39,6 @@ std::string MakeReplySubject(std::string_view subject, const ReplySettings& sett
 /// Reply-To, Bcc and the other lines are emptied. The signature selection stays.
 void PrepareReplyHeader(HeaderFields& fields, const ReplySettings& settings);
 
-/// PrepareReplyHeader with the settings read by ReadReplySettings(product).
-void PrepareReplyHeader(HeaderFields& fields, const CSettingsKey& product);
-
 /// The text with `mark` inserted at the start of every logical line: at the start of the text
 /// and after every line end (CR LF, lone LF, lone CR), line ends kept as they are. Lines are
 /// those of the text, never those of a display that wraps long lines. An empty text becomes the

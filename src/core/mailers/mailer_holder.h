@@ -40,7 +40,6 @@ class CMailerHolder {
     CMailer* Get() const { return m_pMailer.get(); }
     /// The current adapter's kind; 0 when there is none.
     DWORD GetType() const { return m_pMailer ? m_pMailer->GetType() : 0; }
-    const MailerServices& GetServices() const { return m_services; }
 
   private:
     MailerServices m_services;

@@ -189,12 +189,6 @@ void WriteList(ScriptWriter& writer, const CSettingsKey& list, const std::string
 
 }  // namespace
 
-std::string RegEscape(std::string_view text) {
-    std::string out;
-    AppendEscaped(out, text);
-    return out;
-}
-
 std::string RegStringLine(std::string_view name, std::string_view text) {
     std::string out;
     AppendStringLine(out, name, text);

@@ -32,7 +32,4 @@ std::string RegStringLine(std::string_view name, std::string_view text);
 /// `"name"=dword:` and eight lower-case hexadecimal digits, zero-padded; no line ending.
 std::string RegDWordLine(std::string_view name, DWORD value);
 
-/// The value text between the double quotes of a string line (see RegStringLine).
-std::string RegEscape(std::string_view text);
-
 }  // namespace tessora

@@ -116,7 +116,7 @@ TEST(ReplySettingsTest, ReadsTheReplyKeyAndCreatesIt) {
     HeaderFields f;
     f.SetFrom("a");
     f.SetReplyTo("b");
-    PrepareReplyHeader(f, root);
+    PrepareReplyHeader(f, ReadReplySettings(root));
     EXPECT_EQ(f.m_strTo, "a") << "ReplyFrom read from the store";
     EXPECT_EQ(f.m_strSubject, "") << "AddRe 0 read from the store";
 }
