@@ -26,6 +26,16 @@ std::vector<std::string> SplitAt(std::string_view value, char separator) {
     return pieces;
 }
 
+// Byte length of the first `count` characters of `text` (all of it when it is shorter); a
+// double-byte character counts as one.
+std::size_t LengthOfCharacters(std::string_view text, std::size_t count) {
+    std::size_t i = 0;
+    for (; i < text.size() && count > 0; --count) {
+        i += (IsSjisLeadByte(static_cast<unsigned char>(text[i])) && i + 1 < text.size()) ? 2 : 1;
+    }
+    return i;
+}
+
 // Byte length of `text` without its last character; a double-byte character goes whole.
 std::size_t LengthWithoutLastCharacter(std::string_view text) {
     std::size_t i = 0;
@@ -71,7 +81,8 @@ std::vector<std::string> ParseSignatureTitles(std::string_view text) {
     std::vector<std::string> titles;
     ForEachAlMailLine(text, [&titles](std::string_view line) {
         if (line.substr(0, 6) == "{Begin") {
-            std::string_view rest = line.size() > 7 ? line.substr(7) : std::string_view();
+            // The title runs from the eighth character: after "{Begin" and one more character.
+            const std::string_view rest = line.substr(LengthOfCharacters(line, 7));
             titles.emplace_back(rest.substr(0, LengthWithoutLastCharacter(rest)));
         }
     });

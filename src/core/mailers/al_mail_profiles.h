@@ -31,8 +31,9 @@ void ReadJoinedAddressFiles(const std::vector<std::string>& pieces,
 
 /// The titles of an Al-Mail32 Signature file: every line whose first six characters are exactly
 /// "{Begin" names a signature; the title is the line from its eighth character on without its
-/// last character ("{Begin Work}" gives "Work"; a line too short for that gives ""). Lines end
-/// at LF, a CR before it is dropped; all other lines are signature text and are skipped.
+/// last character, counting a double-byte character as one ("{Begin Work}" gives "Work"; a line too
+/// short for that gives ""). Lines end at LF, a CR before it is dropped; all other lines are
+/// signature text and are skipped.
 std::vector<std::string> ParseSignatureTitles(std::string_view text);
 
 /// TRUE for an AlMail.prf section that holds a signature: its first 9 characters are

@@ -84,6 +84,9 @@ TEST(SignatureTitlesTest, BeginLinesNameTheSignatures) {
         {"{Begin " + work + "}\n--\n", {work}},
         {"{Begin " + work + "\n", {"\x8E\x64"}},  // the last character goes, both its bytes
         {"{Begin}\n{Begin\n{Begin X}", {"", "", "X"}},
+        // Without the blank the seventh character is a kanji: the title starts a whole
+        // character later, never inside one (仕 of 仕事 is skipped, 事 is kept).
+        {"{Begin" + work + "}\n", {"\x8E\x96"}},
         {"{begin A}\n {Begin B}\nBegin C\n", {}},  // exact, case-sensitive, at the line start
         {"", {}},
     };
