@@ -14,6 +14,7 @@
 
 #include "ui/dialogs/address_list.h"
 #include "ui/dialogs/address_tree_items.h"
+#include "ui/dialogs/dialog_buttons.h"
 #include "ui/dialogs/dialog_units.h"
 #include "ui/images/tree_images.h"
 #include "ui/text/sjis_codec.h"
@@ -59,12 +60,7 @@ CAddressSelectDlg::CAddressSelectDlg(AddressTreeFiller fill, QWidget* parent)
     m_pSelected->setObjectName(Id(IDC_SELECTED));
     m_pSelected->setTextFormat(Qt::PlainText);
 
-    auto* ok = new QPushButton(QStringLiteral("OK"), this);
-    ok->setObjectName(QStringLiteral("1"));
-    ok->setDefault(true);
-    auto* cancel = new QPushButton(QStringLiteral("ｷｬﾝｾﾙ"), this);
-    cancel->setObjectName(QStringLiteral("2"));
-    cancel->setAutoDefault(false);
+    const auto [ok, cancel] = MakeOkCancelButtons(*this);
 
     // Tree | buttons | list, in the proportions of the 302 x 175 unit design.
     auto* treeLabel = new QLabel(QStringLiteral("登録ｱﾄﾞﾚｽ"), this);
@@ -118,8 +114,6 @@ CAddressSelectDlg::CAddressSelectDlg(AddressTreeFiller fill, QWidget* parent)
     auto* removeKey = new QShortcut(QKeySequence::Delete, m_pList);
     removeKey->setContext(Qt::WidgetShortcut);
     connect(removeKey, &QShortcut::activated, this, &CAddressSelectDlg::OnRemove);
-    connect(ok, &QPushButton::clicked, this, &CAddressSelectDlg::accept);
-    connect(cancel, &QPushButton::clicked, this, &CAddressSelectDlg::reject);
 }
 
 CAddressSelectDlg::~CAddressSelectDlg() = default;

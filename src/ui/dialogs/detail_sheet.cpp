@@ -8,6 +8,7 @@
 #include <QStackedWidget>
 #include <QTreeWidget>
 
+#include "ui/dialogs/dialog_buttons.h"
 #include "ui/dialogs/dialog_units.h"
 
 namespace tessora {
@@ -47,12 +48,7 @@ CDetailSheet::CDetailSheet(AddressTreeFiller fill, QWidget* parent)
         m_pStack->addWidget(page);
     }
 
-    auto* ok = new QPushButton(QStringLiteral("OK"), this);
-    ok->setObjectName(QStringLiteral("1"));
-    ok->setDefault(true);
-    auto* cancel = new QPushButton(QStringLiteral("ｷｬﾝｾﾙ"), this);
-    cancel->setObjectName(QStringLiteral("2"));
-    cancel->setAutoDefault(false);
+    const auto [ok, cancel] = MakeOkCancelButtons(*this);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
     buttons->addWidget(ok);
@@ -75,8 +71,6 @@ CDetailSheet::CDetailSheet(AddressTreeFiller fill, QWidget* parent)
 
     connect(m_pTree, &QTreeWidget::currentItemChanged, this,
             [this](QTreeWidgetItem* current, QTreeWidgetItem*) { OnTreeSelChanged(current); });
-    connect(ok, &QPushButton::clicked, this, &CDetailSheet::accept);
-    connect(cancel, &QPushButton::clicked, this, &CDetailSheet::reject);
 }
 
 CDetailSheet::~CDetailSheet() {
