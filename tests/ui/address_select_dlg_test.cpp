@@ -1,5 +1,6 @@
 // The address selection dialog: reading the field into the list, the tree's pictures and
 // buttons, and what OK and Cancel give back.
+#include <QApplication>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
@@ -193,6 +194,29 @@ class AddressSelectDlgTest : public QObject {
         QTest::keyClick(dlg.List(), Qt::Key_Delete);
         QCOMPARE(ListTexts(*dlg.List()), (QStringList{u"b"_s, u"c"_s}));
         dlg.reject();
+    }
+
+    void usableFromTheKeyboard() {
+        // Arrow to an address, Tab to "追加→", Space adds it, Tab skips the disabled "←削除"
+        // to the list, Enter presses OK.
+        CAddressSelectDlg dlg(FillSampleBook);
+        dlg.m_strAddress = "x@example.jp";
+        QVERIFY(dlg.OnInitDialog());
+        dlg.show();
+        QVERIFY(QTest::qWaitForWindowActive(&dlg));
+        dlg.Tree()->setFocus();
+        QTRY_VERIFY(dlg.Tree()->hasFocus());
+        dlg.Tree()->setCurrentItem(dlg.Tree()->topLevelItem(0));
+        QTest::keyClick(dlg.Tree(), Qt::Key_Down);
+        QCOMPARE(dlg.m_strSelected, u"a@example.jp"_s);
+        QTest::keyClick(dlg.Tree(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget()->objectName(), u"1033"_s);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget()->objectName(), u"1038"_s);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QCOMPARE(dlg.result(), int(QDialog::Accepted));
+        QCOMPARE(dlg.m_strAddress, std::string("x@example.jp,a@example.jp"));
     }
 
     void picturesFollowExpandAndCollapse() {
