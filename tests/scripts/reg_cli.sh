@@ -116,6 +116,8 @@ echo "$err" | grep -q 'malformed.reg:6: key outside' || fail "outside key not na
 "$reg" export "$work/after.reg"
 cmp -s "$work/before.reg" "$work/after.reg" || fail "a refused script changed the store"
 expect 1 import "$work/no-such-file.reg"
+expect 1 import "$work"
+echo "$err" | grep -q 'cannot read: Is a directory' || fail "unreadable script not explained: $err"
 expect 1 import "$data/unicode5_unmappable.reg"
 echo "$err" | grep -q 'unicode5_unmappable.reg:5: .*Shift_JIS' || fail "unmappable line not named: $err"
 

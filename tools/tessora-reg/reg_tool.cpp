@@ -255,11 +255,13 @@ class Tool {
             bytes.append(buffer, got);
         }
         const bool readError = std::ferror(f) != 0;
+        const int readErrno = errno;
         if (f != stdin) {
             std::fclose(f);
         }
         if (readError) {
-            return Fail(file + ": cannot read");
+            return Fail((file == "-" ? std::string("standard input") : file) +
+                        ": cannot read: " + std::strerror(readErrno));
         }
         RegScript script;
         std::vector<RegScriptError> errors;
