@@ -8,6 +8,7 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QStatusBar>
+#include <QStringDecoder>
 #include <QToolBar>
 
 int main(int argc, char** argv) {
