@@ -3,7 +3,7 @@
 # bare Qt window (bench/floor_window) and the desktop's small editors where installed, on a
 # typical 10 KB message and a 1 MB one; then the 10 MB case (open, reply-quote, Send) against
 # the floor's load, with peak memory. Results are medians of RUNS runs, reported as ratios.
-# bench/startup.sh [BUILD]   (default build/release; RUNS=7)
+# bench/startup.sh [BUILD]   (default build/release; RUNS=7; SIZES="10000 1000000 10000000")
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$top/build/release}
@@ -53,12 +53,13 @@ measure() {
 
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN {printf "%.2f", a / b}'; }
 
-for size in 10000 1000000 10000000; do
-    message "$size" "$work/m$size.txt"
+sizes=${SIZES:-10000 1000000 10000000}
+for size in $sizes 1000000 10000000; do
+    [ -e "$work/m$size.txt" ] || message "$size" "$work/m$size.txt"
 done
 
 echo "# start until the window is mapped (median of $runs, ms; peak memory kB)"
-for size in 10000 1000000 10000000; do
+for size in $sizes; do
     f=$work/m$size.txt
     read -r _ floor_ms floor_kb < <(measure floor "$floor" "$f")
     read -r _ ed_ms ed_kb < <(measure tessora "$tessora" "$f")

@@ -27,8 +27,14 @@ int main(int argc, char** argv) {
     window.statusBar();
     if (argc > 1) {
         QFile file(QFile::decodeName(argv[1]));
-        if (file.open(QIODevice::ReadOnly))
-            edit->setPlainText(QString::fromLatin1(file.readAll()));
+        // The file is shown as the text it is (Shift_JIS, through Qt's own converter), so the
+        // floor pays for the same Japanese glyphs the editor shows.
+        if (file.open(QIODevice::ReadOnly)) {
+            QStringDecoder decode("Shift_JIS");
+            const QByteArray bytes = file.readAll();
+            edit->setPlainText(decode.isValid() ? QString(decode(bytes))
+                                                : QString::fromLocal8Bit(bytes));
+        }
     }
     window.resize(880, 600);
     window.show();
