@@ -219,6 +219,30 @@ class AddressSelectDlgTest : public QObject {
         QCOMPARE(dlg.m_strAddress, std::string("x@example.jp,a@example.jp"));
     }
 
+    void enterPressesTheFocusedButton() {
+        // As in any dialog, Enter on a focused button presses that button; only elsewhere
+        // does it press OK.
+        CAddressSelectDlg dlg(FillSampleBook);
+        dlg.m_strAddress = "x@example.jp";
+        QVERIFY(dlg.OnInitDialog());
+        dlg.show();
+        QVERIFY(QTest::qWaitForWindowActive(&dlg));
+        dlg.Tree()->setCurrentItem(dlg.Tree()->topLevelItem(0)->child(0));
+        QPushButton* add = Button(dlg, CAddressSelectDlg::IDC_ADD);
+        add->setFocus();
+        QTRY_VERIFY(add->hasFocus());
+        QTest::keyClick(add, Qt::Key_Return);
+        QVERIFY(dlg.isVisible());
+        QCOMPARE(ListTexts(*dlg.List()), (QStringList{u"x@example.jp"_s, u"a@example.jp"_s}));
+
+        QPushButton* cancel = Button(dlg, 2);
+        cancel->setFocus();
+        QTRY_VERIFY(cancel->hasFocus());
+        QTest::keyClick(cancel, Qt::Key_Return);
+        QCOMPARE(dlg.result(), int(QDialog::Rejected));
+        QCOMPARE(dlg.m_strAddress, std::string("x@example.jp"));
+    }
+
     void picturesFollowExpandAndCollapse() {
         CAddressSelectDlg dlg(FillSampleBook);
         QVERIFY(dlg.OnInitDialog());

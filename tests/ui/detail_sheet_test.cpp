@@ -233,6 +233,27 @@ class DetailSheetTest : public QObject {
         QCOMPARE(sheet.result(), int(QDialog::Rejected));
     }
 
+    void enterOnChangePressesIt() {
+        CDetailSheet sheet(FillOneAddress);
+        FillSheet(sheet);
+        int runs = 0;
+        sheet.m_page2.m_runSelectDialog = [&runs](CAddressSelectDlg&) {
+            ++runs;
+            return int(QDialog::Rejected);
+        };
+        sheet.OnInitDialog();
+        sheet.show();
+        QVERIFY(QTest::qWaitForWindowActive(&sheet));
+        sheet.SetActivePage(CDetailSheet::kTo);
+        QPushButton* change = sheet.m_page2.ChangeButton();
+        change->setFocus();
+        QTRY_VERIFY(change->hasFocus());
+        QTest::keyClick(change, Qt::Key_Return);
+        QCOMPARE(runs, 1);
+        QVERIFY(sheet.isVisible());
+        sheet.reject();
+    }
+
     void enterInSubjectPressesOk() {
         CDetailSheet sheet(FillOneAddress);
         FillSheet(sheet);

@@ -189,6 +189,22 @@ class HeaderBarTest : public QObject {
         }
     }
 
+    void enterPressesFocusedBookButton() {
+        CHeaderBar bar;
+        int runs = 0;
+        bar.m_runSelectDialog = [&runs](CAddressSelectDlg&) {
+            ++runs;
+            return int(QDialog::Rejected);
+        };
+        bar.show();
+        QVERIFY(QTest::qWaitForWindowActive(&bar));
+        auto* button = bar.findChild<QPushButton*>(QString::number(CHeaderBar::IDC_TO_BOOK));
+        button->setFocus();
+        QTRY_VERIFY(button->hasFocus());
+        QTest::keyClick(button, Qt::Key_Return);
+        QCOMPARE(runs, 1);
+    }
+
     void addressButtons_data() {
         QTest::addColumn<int>("button");
         QTest::newRow("宛先") << int(CHeaderBar::IDC_TO_BOOK);

@@ -45,11 +45,9 @@ CAddressSelectDlg::CAddressSelectDlg(AddressTreeFiller fill, QWidget* parent)
     m_pAdd = new QPushButton(QStringLiteral("追加→"), this);
     m_pAdd->setObjectName(Id(IDC_ADD));
     m_pAdd->setEnabled(false);
-    m_pAdd->setAutoDefault(false);
     m_pRemove = new QPushButton(QStringLiteral("←削除"), this);
     m_pRemove->setObjectName(Id(IDC_REMOVE));
     m_pRemove->setEnabled(false);
-    m_pRemove->setAutoDefault(false);
 
     m_pList = new QListWidget(this);
     m_pList->setObjectName(Id(IDC_LIST));

@@ -121,7 +121,6 @@ void CDetailAddressPage::CreateControls() {
     m_pList->setFocusPolicy(Qt::NoFocus);
     m_pChange = new QPushButton(QStringLiteral("変更"), this);
     m_pChange->setObjectName(QString::number(IDC_CHANGE));
-    m_pChange->setAutoDefault(false);
     auto* buttons = new QVBoxLayout;
     buttons->addWidget(m_pChange);
     buttons->addStretch(1);

@@ -12,7 +12,6 @@ OkCancelButtons MakeOkCancelButtons(QDialog& dialog) {
     buttons.pOk->setDefault(true);
     buttons.pCancel = new QPushButton(QStringLiteral("ｷｬﾝｾﾙ"), &dialog);
     buttons.pCancel->setObjectName(QStringLiteral("2"));
-    buttons.pCancel->setAutoDefault(false);
     QObject::connect(buttons.pOk, &QPushButton::clicked, &dialog, &QDialog::accept);
     QObject::connect(buttons.pCancel, &QPushButton::clicked, &dialog, &QDialog::reject);
     return buttons;

@@ -23,7 +23,8 @@ void SetPrompt(QWidget& widget, const QString& status, const QString& tip) {
 QPushButton* MakeBookButton(QWidget& parent, const QString& text, int id) {
     auto* button = new QPushButton(text, &parent);
     button->setObjectName(QString::number(id));
-    button->setAutoDefault(false);
+    // Enter on the focused button presses it, as Space does.
+    button->setAutoDefault(true);
     button->setFocusPolicy(Qt::TabFocus);
     SetPrompt(*button, QStringLiteral("ｱﾄﾞﾚｽ帳から選択します"), QStringLiteral("ｱﾄﾞﾚｽ帳"));
     return button;
