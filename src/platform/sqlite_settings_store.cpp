@@ -110,9 +110,10 @@ bool DecodeValues(std::string_view in, ValueMap* values) {
     return true;
 }
 
-// Looks a value up in an undecoded record without decoding the rest. 1 found, 0 not there,
-// -1 the record is damaged.
-int FindRawValue(std::string_view in, std::string_view name, SettingsValue* value) {
+// Looks a value up in an undecoded record without decoding the rest: its name, type and data
+// as views into the record. 1 found, 0 not there, -1 the record is damaged.
+int FindRawValue(std::string_view in, std::string_view name, std::string_view* storedName,
+                 DWORD* storedType, std::string_view* storedData) {
     std::size_t at = 0;
     while (at < in.size()) {
         std::uint32_t nameLength = 0, type = 0, dataLength = 0;
@@ -125,9 +126,9 @@ int FindRawValue(std::string_view in, std::string_view name, SettingsValue* valu
             return -1;
         }
         if (SettingsNamesEqual(stored, name)) {
-            value->name = std::string(stored);
-            value->type = type;
-            value->data = std::string(in.substr(at, dataLength));
+            *storedName = stored;
+            *storedType = type;
+            *storedData = in.substr(at, dataLength);
             return 1;
         }
         at += dataLength;
@@ -357,8 +358,14 @@ class CSqliteSettingsStore::Session : public ISettingsSession {
     bool GetValue(SettingsNodeId key, std::string_view name, SettingsValue* value) override {
         // Reads of a key that is not being changed look into its record as read.
         if (Node* node = Find(key); node != nullptr && !node->valuesParsed) {
-            const int found = FindRawValue(node->rawValues, name, value);
+            std::string_view storedName, storedData;
+            const int found =
+                FindRawValue(node->rawValues, name, &storedName, &value->type, &storedData);
             if (found >= 0) {
+                if (found == 1) {
+                    value->name.assign(storedName);
+                    value->data.assign(storedData);
+                }
                 return found == 1;
             }
         }
@@ -371,6 +378,31 @@ class CSqliteSettingsStore::Session : public ISettingsSession {
             return false;
         }
         *value = it->second;
+        return true;
+    }
+
+    bool ReadValue(SettingsNodeId key, std::string_view name, DWORD* type,
+                   std::string* data) override {
+        if (Node* node = Find(key); node != nullptr && !node->valuesParsed) {
+            std::string_view storedName, storedData;
+            const int found = FindRawValue(node->rawValues, name, &storedName, type, &storedData);
+            if (found >= 0) {
+                if (found == 1) {
+                    data->assign(storedData);
+                }
+                return found == 1;
+            }
+        }
+        ValueMap* values = Values(key, false);
+        if (values == nullptr) {
+            return false;
+        }
+        auto it = values->find(FoldSettingsName(name));
+        if (it == values->end()) {
+            return false;
+        }
+        *type = it->second.type;
+        data->assign(it->second.data);
         return true;
     }
 

@@ -151,16 +151,15 @@ bool CSettingsKey::GetString(std::string_view name, char* buffer, DWORD bufferSi
 bool CSettingsKey::GetString(std::string_view name, std::string& out, std::string_view def) const {
     // Equivalent to reading into a buffer that grows to the size the store reports: a stored
     // text of any length comes back whole, and a failed read leaves the default.
-    SettingsValue value;
-    if (!IsOpen() || !m_session->GetValue(m_hKey, name, &value)) {
+    DWORD type = REG_SZ;
+    if (!IsOpen() || !m_session->ReadValue(m_hKey, name, &type, &out)) {
         out.assign(def.substr(0, def.find('\0')));
         return false;
     }
-    const std::size_t end = value.data.find('\0');
+    const std::size_t end = out.find('\0');
     if (end != std::string::npos) {
-        value.data.resize(end);
+        out.resize(end);
     }
-    out = std::move(value.data);
     return true;
 }
 

@@ -45,6 +45,17 @@ bool ISettingsSession::DeleteTree(SettingsNodeId parent, std::string_view name) 
     return DeleteChild(parent, name);
 }
 
+bool ISettingsSession::ReadValue(SettingsNodeId key, std::string_view name, DWORD* type,
+                                 std::string* data) {
+    SettingsValue value;
+    if (!GetValue(key, name, &value)) {
+        return false;
+    }
+    *type = value.type;
+    *data = std::move(value.data);
+    return true;
+}
+
 SettingsNodeId ISettingsSession::ChildAt(SettingsNodeId parent, std::size_t index,
                                          std::string* name) {
     return ChildNameAt(parent, index, name) ? OpenChild(parent, *name) : 0;

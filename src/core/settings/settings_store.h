@@ -83,6 +83,11 @@ class ISettingsSession {
 
     /// Reads a value; false when the key or the value does not exist.
     virtual bool GetValue(SettingsNodeId key, std::string_view name, SettingsValue* value) = 0;
+    /// Reads only a value's type and bytes into the caller's objects (whose storage is reused);
+    /// false when the key or the value does not exist. The default asks GetValue.
+    virtual bool ReadValue(SettingsNodeId key, std::string_view name, DWORD* type,
+                           std::string* data);
+
     /// Creates or replaces a value (the first spelling of the name is kept).
     virtual bool SetValue(SettingsNodeId key, std::string_view name, DWORD type,
                           std::string_view data) = 0;
