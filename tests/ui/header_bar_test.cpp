@@ -180,12 +180,12 @@ class HeaderBarTest : public QObject {
         QVERIFY(!to.isEmpty());
         QCOMPARE(to.first(), u"A|10000"_s);
         QVERIFY(to.contains(u"元に戻す|57643"_s));
-        // Subject: the standard edit menu, no address items.
+        // Subject: the standard edit menu, whose actions carry no command numbers (so no
+        // address items), in whatever language the toolkit speaks.
         const QStringList subject = PopupTexts(bar.SubjectEdit(), QPoint(5, 5));
         QVERIFY(!subject.isEmpty());
         for (const QString& text : subject) {
-            QVERIFY2(!text.endsWith(u"|10000"_s) && !text.startsWith(u"元に戻す"_s),
-                     qPrintable(text));
+            QVERIFY2(text.endsWith(u"|0"_s), qPrintable(text));
         }
     }
 
