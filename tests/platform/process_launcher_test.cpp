@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -11,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/posix/posix_process_launcher.h"
 #include "platform/system_services.h"
 #include "platform/test_support.h"
 
@@ -169,9 +171,32 @@ TEST_F(ProcessLauncherTest, TheWaitEndsWhenTheProcessEndsOrTheLimitRunsOut) {
     EXPECT_FALSE(m_launcher->IsRunning(::getpid()));
 }
 
+TEST_F(ProcessLauncherTest, AProgramLeftRunningDoesNotHoldUpOrCrashTheExit) {
+    // The editor ends right after the hand-over while the mailer runs on and the reaping
+    // threads still wait; some of them wake during the exit. Several rounds for the timing.
+    CScopedEnv stay("TESSORA_FAKE_STAY_MS", "30000");
+    CPosixProcessLauncher launcher;
+    for (int round = 0; round < 5; ++round) {
+        SCOPED_TRACE(round);
+        const std::string pidFile = m_folder.File("mailer" + std::to_string(round) + ".pid");
+        const ProcessId helper = launcher.Start(
+            {test::HelperPath("launcher_exit"), pidFile, test::HelperPath("fake_mailer")}, nullptr);
+        ASSERT_NE(helper, 0);
+        ASSERT_TRUE(WaitUntil([&] { return !launcher.IsRunning(helper); }, 10000))
+            << "the exit hangs";
+        const int status = launcher.ExitStatus(helper);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+        const pid_t mailer = static_cast<pid_t>(std::stol("0" + ReadAll(pidFile)));
+        ASSERT_GT(mailer, 0);
+        EXPECT_EQ(::kill(mailer, 0), 0) << "the mailer did not outlive the exit";
+        ::kill(mailer, SIGKILL);
+    }
+}
+
 TEST_F(ProcessLauncherTest, RemovesTheFileOnlyAfterTheProcessEnded) {
     // A name a shell would misread in every way; the watcher must take it as one path.
-    const std::string file = m_folder.File("-rf tsr'\"$(touch pwned) `touch pwned2`.TMP");
+    const std::string file =
+        m_folder.File("-rf tsr'\"$(touch pwned) `touch pwned2`\n;touch pwned3 .TMP");
     test::WriteAll(file, "message");
     CScopedEnv stay("TESSORA_FAKE_STAY_MS", "1500");
     const ProcessId pid = StartMailer({file});
@@ -187,6 +212,7 @@ TEST_F(ProcessLauncherTest, RemovesTheFileOnlyAfterTheProcessEnded) {
     EXPECT_FALSE(std::filesystem::exists(m_folder.File("pwned")));
     EXPECT_FALSE(std::filesystem::exists("pwned"));
     EXPECT_FALSE(std::filesystem::exists("pwned2"));
+    EXPECT_FALSE(std::filesystem::exists("pwned3"));
 }
 
 TEST_F(ProcessLauncherTest, RemovalAfterTheEndAndItsErrors) {
