@@ -1,5 +1,6 @@
 #include "platform/window_bus.h"
 
+#include <poll.h>
 #include <signal.h>
 #include <sys/socket.h>
 #include <sys/un.h>
@@ -10,6 +11,7 @@
 #include <atomic>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <mutex>
 #include <stdexcept>
 #include <string>
@@ -284,6 +286,134 @@ TEST(WindowBusNoBusTest, ABusThatNeverAnswersCountsAsNone) {
     });
     EXPECT_LT(ms, 3 * kWindowLookupTimeoutMs);
     ::close(listener);
+}
+
+/// A bus that completes the handshake (authentication and the Hello call, which gives the
+/// client the unique name ":1.7") and then never answers again, as a daemon that hangs does.
+class CStallingBus {
+  public:
+    explicit CStallingBus(const std::string& path) {
+        m_listener = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        std::memcpy(address.sun_path, path.c_str(), path.size());
+        m_bListening =
+            m_listener >= 0 && path.size() < sizeof address.sun_path &&
+            ::bind(m_listener, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0 &&
+            ::listen(m_listener, 8) == 0;
+        if (m_bListening) {
+            m_thread = std::thread([this] { Serve(); });
+        }
+    }
+    ~CStallingBus() {
+        m_bStop = true;
+        if (m_thread.joinable()) {
+            m_thread.join();
+        }
+        for (const int fd : m_clients) {
+            ::close(fd);
+        }
+        ::close(m_listener);
+    }
+    CStallingBus(const CStallingBus&) = delete;
+    CStallingBus& operator=(const CStallingBus&) = delete;
+
+    bool IsListening() const { return m_bListening; }
+
+  private:
+    void Serve() {
+        while (!m_bStop) {
+            pollfd ready{m_listener, POLLIN, 0};
+            if (::poll(&ready, 1, 50) == 1) {
+                const int client = ::accept4(m_listener, nullptr, nullptr, SOCK_CLOEXEC);
+                if (client >= 0) {
+                    m_clients.push_back(client);
+                    Handshake(client);
+                }
+            }
+        }
+    }
+
+    // Reads until `done` holds for what came, at most a few seconds; FALSE when it did not.
+    static bool ReadUntil(int fd, std::string& got, const std::function<bool()>& done) {
+        for (int i = 0; i < 100 && !done(); ++i) {
+            pollfd ready{fd, POLLIN, 0};
+            if (::poll(&ready, 1, 50) != 1) {
+                continue;
+            }
+            char buffer[512];
+            const ssize_t n = ::read(fd, buffer, sizeof buffer);
+            if (n <= 0) {
+                return false;
+            }
+            got.append(buffer, static_cast<std::size_t>(n));
+        }
+        return done();
+    }
+
+    static void Handshake(int fd) {
+        std::string got;
+        const auto begun = [&got] { return got.find("BEGIN\r\n") != std::string::npos; };
+        if (!ReadUntil(fd, got, begun)) {
+            return;
+        }
+        // "AUTH EXTERNAL" without the identity first draws an empty challenge ("DATA").
+        const std::string data = got.find("\r\nDATA\r\n") != std::string::npos ? "DATA\r\n" : "";
+        const std::string ok = data + "OK 0123456789abcdef0123456789abcdef\r\n";
+        const std::string agree =
+            got.find("NEGOTIATE_UNIX_FD") != std::string::npos ? "AGREE_UNIX_FD\r\n" : "";
+        WriteAll(fd, ok + agree);
+        // The Hello call: its serial is bytes 8-11 of the header ('l': little-endian).
+        const std::size_t start = got.find("BEGIN\r\n") + 7;
+        if (!ReadUntil(fd, got, [&] { return got.size() >= start + 12; })) {
+            return;
+        }
+        const std::string hello = got.substr(start);
+        if (hello.size() < 12 || hello[0] != 'l') {
+            return;
+        }
+        std::string reply = {'l', 2, 1, 1};  // method return, no reply expected, version 1
+        const auto u32 = [&reply](std::uint32_t v) {
+            for (int b = 0; b < 4; ++b) {
+                reply += static_cast<char>((v >> (8 * b)) & 0xFF);
+            }
+        };
+        const std::string body = std::string("\x04\0\0\0:1.7\0", 9);
+        u32(static_cast<std::uint32_t>(body.size()));
+        u32(1);  // our own serial
+        // Header fields: REPLY_SERIAL (u), SIGNATURE "s" (g), each padded to eight bytes.
+        const std::string fields = std::string("\x05\x01u\0", 4) + hello.substr(8, 4) +
+                                   std::string("\x08\x01g\0\x01s\0", 7);
+        u32(static_cast<std::uint32_t>(fields.size()));
+        reply += fields;
+        reply.append((8 - reply.size() % 8) % 8, '\0');
+        WriteAll(fd, reply + body);
+    }
+
+    static void WriteAll(int fd, const std::string& data) {
+        ssize_t ignored = ::write(fd, data.data(), data.size());
+        (void)ignored;
+    }
+
+    int m_listener = -1;
+    bool m_bListening = false;
+    std::atomic<bool> m_bStop{false};
+    std::vector<int> m_clients;
+    std::thread m_thread;
+};
+
+TEST(WindowBusNoBusTest, ABusThatHangsAfterTheHandshakeHoldsNoCallLong) {
+    CScratchFolder folder;
+    CStallingBus stalling(folder.File("bus"));
+    ASSERT_TRUE(stalling.IsListening());
+    CScopedEnv bus("DBUS_SESSION_BUS_ADDRESS", ("unix:path=" + folder.File("bus")).c_str());
+    auto windows = CreateWindowSystem();
+    // Taking the window's name is a call of its own: it must be bounded like the lookups.
+    const long long ms = test::TimeMs([&] {
+        EXPECT_EQ(windows->RegisterWindow("Dravena", true, nullptr), nullptr);
+        EXPECT_FALSE(windows->FindWindow("ALMail32Class", nullptr));
+    });
+    EXPECT_LT(ms, 3 * kWindowLookupTimeoutMs);
 }
 
 TEST(WindowBusNoBusTest, AFakeWithoutABusStillRecordsAndEnds) {

@@ -55,6 +55,9 @@ sd_bus* OpenUserBus(int timeoutMs) {
     if (sd_bus_open_user(&bus) < 0) {
         return nullptr;
     }
+    // Calls made without a limit of their own (taking a name, asking for a sender's
+    // credentials) would wait sd-bus's default of 25 s on a bus that stopped answering.
+    sd_bus_set_method_call_timeout(bus, static_cast<std::uint64_t>(timeoutMs) * 1000);
     const auto deadline = SteadyClock::now() + std::chrono::milliseconds(timeoutMs);
     for (;;) {
         const int ready = sd_bus_is_ready(bus);
