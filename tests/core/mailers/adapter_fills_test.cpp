@@ -128,6 +128,21 @@ TEST_F(AdapterFillsTest, OwnSourcesForEveryKindWhileTheSettingsSayOwn) {
     EXPECT_TRUE(m_fakes.ui.messages.empty());
 }
 
+// The Al-Mail adapters insert the root themselves before the own fill: still one root.
+TEST_F(AdapterFillsTest, WithoutOwnBookEveryKindShowsOneRootAndReportsIt) {
+    for (DWORD kind : {1u, 2u, 3u, 100u}) {
+        SCOPED_TRACE(kind);
+        auto mailer = Make(kind);
+        AddressTree tree;
+        EXPECT_FALSE(mailer->FillAddressTree(tree));
+        EXPECT_EQ(DumpTree(tree), "Root[]");
+        bool ok = true;
+        EXPECT_EQ(Menu(*mailer, &ok), "");
+        EXPECT_FALSE(ok);
+    }
+    EXPECT_TRUE(m_fakes.ui.messages.empty());
+}
+
 TEST_F(AdapterFillsTest, DenshinAndGeneralMailerIgnoreTheMailerSetting) {
     for (DWORD kind : {3u, 100u}) {
         auto mailer = Make(kind);
