@@ -8,16 +8,20 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <map>
 #include <mutex>
 #include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "core/text/sjis.h"
 #include "platform/process.h"
 #include "platform/test_support.h"
 
@@ -52,6 +56,57 @@ TEST(WindowBusNameTest, MapsClassesToBusNames) {
     EXPECT_EQ(WindowClassBusPrefix(std::string(100, '-')), "");  // longer than a bus name
     EXPECT_EQ(WindowBusName("Dravena", ":1.42"), "org.tessora.Window.dravena.w1_42");
     EXPECT_EQ(WindowBusName("", ":1.42"), "");
+}
+
+/// A well-formed bus name: at most 255 characters, two or more elements, each of
+/// [A-Za-z0-9_-], none empty and none starting with a digit.
+bool IsValidBusName(const std::string& name) {
+    if (name.empty() || name.size() > 255 || name.find('.') == std::string::npos) {
+        return false;
+    }
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t end = std::min(name.find('.', start), name.size());
+        if (end == start || (name[start] >= '0' && name[start] <= '9')) {
+            return false;
+        }
+        for (std::size_t i = start; i < end; ++i) {
+            const char c = name[i];
+            if (!std::isalnum(static_cast<unsigned char>(c)) && c != '_' && c != '-') {
+                return false;
+            }
+        }
+        if (end == name.size()) {
+            return true;
+        }
+        start = end + 1;
+    }
+}
+
+TEST(WindowBusNameTest, EveryShortClassGetsAValidNameOfItsOwn) {
+    // Every class of one or two bytes: the names are valid, and two classes share one only
+    // when they differ in the case of letters outside double-byte characters.
+    std::map<std::string, std::string> owners;  // name -> the class folded to lower case
+    for (unsigned first = 1; first < 256; ++first) {
+        for (unsigned second = 0; second < 256; ++second) {
+            std::string windowClass(1, static_cast<char>(first));
+            if (second != 0) {
+                windowClass += static_cast<char>(second);
+            }
+            const std::string name = WindowBusName(windowClass, ":1.42");
+            ASSERT_TRUE(IsValidBusName(name)) << name;
+            std::string folded = windowClass;
+            const bool doubleByte = IsSjisLeadByte(static_cast<unsigned char>(first)) && second;
+            for (std::size_t i = 0; i < folded.size(); ++i) {
+                if (!(doubleByte && i == 1)) {
+                    folded[i] =
+                        static_cast<char>(std::tolower(static_cast<unsigned char>(folded[i])));
+                }
+            }
+            const auto [it, added] = owners.emplace(name, folded);
+            ASSERT_TRUE(added || it->second == folded) << name;
+        }
+    }
 }
 
 /// Starts a bus of our own for the tests of this file, so that they neither depend on nor
