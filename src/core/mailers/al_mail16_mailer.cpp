@@ -20,6 +20,10 @@ namespace {
 constexpr const char* kAlMail16WindowClass = "almail";
 constexpr int kWindowPollMs = 100;
 
+// "が設定されていません", after the label of the AlMail.exe field
+constexpr const char* kIsNotSet =
+    "\x82\xAA\x90\xDD\x92\xE8\x82\xB3\x82\xEA\x82\xC4\x82\xA2\x82\xDC\x82\xB9\x82\xF1";
+
 // "Al-Mailを起動しましたが、ｳｨﾝﾄﾞｳが現れません" and "Al-Mailのｳｨﾝﾄﾞｳが閉じられました"
 constexpr const char* kWindowDidNotComeUp =
     "Al-Mail\x82\xF0\x8BN\x93\xAE\x82\xB5\x82\xDC\x82\xB5\x82\xBD\x82\xAA\x81"
@@ -87,6 +91,11 @@ bool CAlMail16Mailer::Send(const std::string& fileName) {
     const MailerServices& services = GetServices();
     if (services.windows == nullptr ||
         !services.windows->FindWindow(kAlMail16WindowClass, nullptr)) {
+        if (m_strExecPath.empty()) {
+            // Name the missing AlMail.exe rather than the sending program, which is set.
+            SetLastError(std::string(GetExecPathLabel()) + kIsNotSet);
+            return false;
+        }
         if (!RunProgram({m_strExecPath})) {
             return false;
         }

@@ -185,6 +185,22 @@ TEST_F(AdapterSendTest, AlMail16WaitFailuresKeepTheFileAndStartNoAlSend) {
     }
 }
 
+TEST_F(AdapterSendTest, AlMail16WithoutAlMailPathNamesThatField) {
+    windows.cls = "almail";
+    windows.appearAt = -1;  // Al-Mail is not running
+    auto mailer = Make(1);
+    mailer->m_strMailerPath = "AlSend.exe";
+    mailer->m_strExecPath.clear();
+    EXPECT_FALSE(mailer->Send("/tmp/tsr6.TMP"));
+    EXPECT_TRUE(fakes.launcher.started.empty());
+    EXPECT_TRUE(fakes.files.removed.empty());
+    // "起動するAlMail.exeが設定されていません"
+    EXPECT_EQ(mailer->GetLastError(),
+              "\x8B\x4E\x93\xAE\x82\xB7\x82\xE9"
+              "AlMail.exe"
+              "\x82\xAA\x90\xDD\x92\xE8\x82\xB3\x82\xEA\x82\xC4\x82\xA2\x82\xDC\x82\xB9\x82\xF1");
+}
+
 TEST_F(AdapterSendTest, AlMail16AlSendThatCannotStartKeepsTheFile) {
     windows.cls = "almail";
     windows.appearAt = 0;
