@@ -114,6 +114,36 @@ TEST_F(ProcessLauncherTest, OnlyStandardStreamsAreInherited) {
     EXPECT_EQ(ReadAll(m_folder.File("mailer.fds")), "0\n1\n2\n");
 }
 
+TEST_F(ProcessLauncherTest, TheChildGetsDefaultSignalHandlingAndNoBlockedSignals) {
+    // Ours ignores SIGTERM and blocks SIGUSR1 in the starting thread; the mailer must end on
+    // either all the same, as any program started from a shell would.
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    struct sigaction previous {};
+    ASSERT_EQ(::sigaction(SIGTERM, &ignore, &previous), 0);
+    sigset_t usr1;
+    sigemptyset(&usr1);
+    sigaddset(&usr1, SIGUSR1);
+    sigset_t oldMask;
+    ASSERT_EQ(::pthread_sigmask(SIG_BLOCK, &usr1, &oldMask), 0);
+    CScopedEnv stay("TESSORA_FAKE_STAY_MS", "20000");
+    const ProcessId ignoring = StartMailer({});
+    const ProcessId blocking = StartMailer({});
+    ::pthread_sigmask(SIG_SETMASK, &oldMask, nullptr);
+    ::sigaction(SIGTERM, &previous, nullptr);
+    ASSERT_NE(ignoring, 0);
+    ASSERT_NE(blocking, 0);
+    ::kill(static_cast<pid_t>(ignoring), SIGTERM);
+    ::kill(static_cast<pid_t>(blocking), SIGUSR1);
+    EXPECT_TRUE(WaitEnded(ignoring)) << "SIGTERM stayed ignored in the child";
+    EXPECT_TRUE(WaitEnded(blocking)) << "SIGUSR1 stayed blocked in the child";
+    for (const ProcessId pid : {ignoring, blocking}) {
+        if (m_launcher->IsRunning(pid)) {
+            ::kill(static_cast<pid_t>(pid), SIGKILL);
+        }
+    }
+}
+
 TEST_F(ProcessLauncherTest, EndedProcessesAreReaped) {
     const ProcessId pid = StartMailer({});
     ASSERT_NE(pid, 0);
