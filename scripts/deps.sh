@@ -7,7 +7,7 @@ packages=(
     build-essential cmake ninja-build pkg-config
     libsqlite3-dev libsystemd-dev
     googletest libgtest-dev libgmock-dev libbenchmark-dev
-    qt6-base-dev qt6-base-dev-tools
+    qt6-base-dev qt6-base-dev-tools qt6-translations-l10n
     xvfb xdotool x11-utils dbus dbus-x11 fonts-ipafont-gothic imagemagick libx11-dev
     nkf
 )

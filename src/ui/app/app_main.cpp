@@ -12,6 +12,7 @@
 #include "platform/settings_location.h"
 #include "platform/system_services.h"
 #include "platform/window_bus.h"
+#include "ui/app/qt_translation.h"
 #include "ui/app/tessora_app.h"
 #include "ui/editor/main_frame.h"
 #include "ui/editor/tool_images.h"
@@ -50,6 +51,7 @@ class CMailerUi : public IMailerUi {
 
 int RunEditor(QApplication& app, const std::vector<std::string>& args) {
     app.setApplicationName(T(u"Tessora"));
+    InstallQtTranslation(app);
     app.setWindowIcon(AppIcon());
     std::shared_ptr<ISettingsStore> store = OpenUserSettingsStore();
     SetDefaultSettingsStore(store);
