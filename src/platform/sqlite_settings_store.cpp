@@ -857,7 +857,7 @@ bool CSqliteSettingsStore::Open() {
     // program's pending WAL changes into its file.
     sqlite3_db_config(m_db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
     sqlite3_extended_result_codes(m_db, 1);
-    sqlite3_busy_timeout(m_db, m_nBusyTimeoutMs);
+    sqlite3_busy_handler(m_db, &CSqliteSettingsStore::WaitWhileBusy, this);
 
     auto pragmaInt = [this](const char* sql, std::int64_t* out) {
         sqlite3_stmt* stmt = nullptr;
@@ -1010,6 +1010,24 @@ std::shared_ptr<ISettingsSession> CSqliteSettingsStore::BeginSession() {
         m_active = session;
     }
     return session;
+}
+
+int CSqliteSettingsStore::WaitWhileBusy(void* store, int attempt) {
+    auto* self = static_cast<CSqliteSettingsStore*>(store);
+    const std::int64_t now = std::chrono::duration_cast<std::chrono::milliseconds>(
+                                 std::chrono::steady_clock::now().time_since_epoch())
+                                 .count();
+    if (attempt == 0) {
+        self->m_nBusySinceMs = now;
+    }
+    if (now - self->m_nBusySinceMs >= self->m_nBusyTimeoutMs) {
+        return 0;
+    }
+    // Short steps: another program that commits and begins its next unit of work at once
+    // leaves the lock free only for a moment, and SQLite's own waits, which grow to 100 ms,
+    // would keep missing it for the whole of that program's run.
+    std::this_thread::sleep_for(std::chrono::microseconds(attempt < 50 ? 200 : 1000));
+    return 1;
 }
 
 std::string CSqliteSettingsStore::LastError() const {

@@ -12,6 +12,7 @@
 /// LastError(), and its sessions have no Top, so every read yields its default. A missing (or
 /// empty) file is created as a new store.
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -61,9 +62,12 @@ class CSqliteSettingsStore : public ISettingsStore {
     bool SetUpConnection();
     bool SwitchToWal();
     void SetError(const std::string& problem);
+    /// sqlite3 busy handler: retries in short steps until the busy timeout has passed.
+    static int WaitWhileBusy(void* store, int attempt);
 
     std::string m_strPath;
     int m_nBusyTimeoutMs;
+    std::int64_t m_nBusySinceMs = 0;  // when the current wait for the file's lock began
     sqlite3* m_db = nullptr;
     std::weak_ptr<Session> m_active;
     std::string m_strLastError;
