@@ -70,10 +70,36 @@ start_editor() {
 keys() { xdotool key --delay 60 "$@"; }
 type_text() { xdotool type --delay 40 "$1"; }
 
-# Waits up to 15 s for the editor to end; returns 1 if it is still running.
+# Waits up to 15 s for the editor to end; returns 1 if it is still running. The editor ends
+# once the mailer has started, which may be before the fake mailer has made its record, so this
+# then also waits (up to 10 s) for the record's last file, the copy of the message.
 wait_exit() {
+    local ended=1
     for _ in $(seq 150); do
-        kill -0 "$editor_pid" 2>/dev/null || return 0
+        kill -0 "$editor_pid" 2>/dev/null || {
+            ended=0
+            break
+        }
+        sleep 0.1
+    done
+    [ "$ended" -eq 0 ] || return 1
+    for _ in $(seq 100); do
+        [ -e "$TESSORA_FAKE_RECORD/mailer.file" ] && break
+        sleep 0.1
+    done
+    return 0
+}
+
+# Waits up to 10 s for a window named Tessora other than the editor's own (a message box);
+# prints its id.
+wait_box() {
+    local box
+    for _ in $(seq 100); do
+        box=$(xdotool search --onlyvisible --name '^Tessora$' 2>/dev/null | grep -v "^$win\$" | head -n1)
+        [ -n "$box" ] && {
+            echo "$box"
+            return 0
+        }
         sleep 0.1
     done
     return 1

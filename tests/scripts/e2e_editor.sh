@@ -97,10 +97,8 @@ printf 'To: a@example.jp\r\n\r\nbody\r\n' >"$work/stay.txt"
 start_editor "$work/stay.txt" && {
     type_text "typed "
     send_keys
-    sleep 1.5
+    box=$(wait_box) || fail "no message box after a failed Send"
     kill -0 "$editor_pid" 2>/dev/null || fail "editor ended after a failed Send"
-    box=$(xdotool search --onlyvisible --name '^Tessora$' | grep -v "^$win\$" | head -n1)
-    [ -n "$box" ] || fail "no message box after a failed Send"
     grep -q "typed body" "$work/stay.txt" || fail "the message was not kept in its file"
     stop_editor
 }
@@ -111,10 +109,8 @@ settings
 start_editor && {
     type_text "price €5"
     send_keys
-    sleep 1
+    box=$(wait_box) || fail "no question about unencodable characters"
     [ -e "$TESSORA_FAKE_RECORD/mailer.argv" ] && fail "sent without asking about €"
-    box=$(xdotool search --onlyvisible --name '^Tessora$' | grep -v "^$win\$" | head -n1)
-    [ -n "$box" ] || fail "no question about unencodable characters"
     keys Escape
     sleep 0.5
     kill -0 "$editor_pid" 2>/dev/null || fail "editor ended after No"
