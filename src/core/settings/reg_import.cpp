@@ -39,19 +39,6 @@ std::string_view Trim(std::string_view s) {
     return TrimRight(TrimLeft(s));
 }
 
-int HexDigit(char c) {
-    if (c >= '0' && c <= '9') {
-        return c - '0';
-    }
-    if (c >= 'a' && c <= 'f') {
-        return c - 'a' + 10;
-    }
-    if (c >= 'A' && c <= 'F') {
-        return c - 'A' + 10;
-    }
-    return -1;
-}
-
 // 1 to 8 hexadecimal digits, nothing else.
 std::optional<DWORD> ParseHex32(std::string_view s) {
     if (s.empty() || s.size() > 8) {

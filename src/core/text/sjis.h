@@ -25,6 +25,20 @@ bool AsciiEqualsIgnoreCase(std::string_view a, std::string_view b);
 /// TRUE when `text` begins with `prefix`, ASCII letters compared ignoring case.
 bool AsciiStartsWithIgnoreCase(std::string_view text, std::string_view prefix);
 
+/// Value of one hexadecimal digit (either letter case), or -1 for any other byte.
+constexpr int HexDigit(char c) {
+    if (c >= '0' && c <= '9') {
+        return c - '0';
+    }
+    if (c >= 'a' && c <= 'f') {
+        return c - 'a' + 10;
+    }
+    if (c >= 'A' && c <= 'F') {
+        return c - 'A' + 10;
+    }
+    return -1;
+}
+
 /// The text with ASCII letters turned into upper case; other bytes unchanged.
 std::string AsciiUpper(std::string_view text);
 
