@@ -6,6 +6,11 @@ e2e_top=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 tessora=$build/src/app/tessora
 reg=$build/tools/tessora-reg/tessora-reg
 fake=$build/tests/fake_mailer
+# A build without the editor (the sanitizer build leaves the UI out) has nothing to drive.
+if [ ! -x "$tessora" ]; then
+    echo "SKIP: no editor in $build"
+    exit 0
+fi
 work=$(mktemp -d)
 export TESSORA_SETTINGS=$work/settings.db
 export TESSORA_FAKE_RECORD=$work/record
