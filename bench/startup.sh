@@ -3,7 +3,8 @@
 # bare Qt window (bench/floor_window) and the desktop's small editors where installed, on a
 # typical 10 KB message and a 1 MB one; then the 10 MB case (open, reply-quote, Send) against
 # the floor's load, with peak memory. Results are medians of RUNS runs, reported as ratios.
-# bench/startup.sh [BUILD]   (default build/release; RUNS=7; SIZES="10000 1000000 10000000")
+# bench/startup.sh [BUILD]   (default build/release; RUNS=7; SIZES="10000 1000000 10000000";
+# LOCALE=C.UTF-8, e.g. LOCALE=ja_JP.UTF-8 to include loading Qt's Japanese texts)
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$top/build/release}
@@ -17,7 +18,7 @@ Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$work/display" 2>/dev/n
 xvfb=$!
 trap 'kill $xvfb 2>/dev/null; rm -rf "$work"' EXIT
 for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.05; done
-export DISPLAY=:$(head -n1 "$work/display") QT_QPA_PLATFORM=xcb LC_ALL=C.UTF-8
+export DISPLAY=:$(head -n1 "$work/display") QT_QPA_PLATFORM=xcb LC_ALL=${LOCALE:-C.UTF-8}
 export TESSORA_SETTINGS=$work/settings.db TESSORA_FAKE_RECORD=$work/record TMPDIR=$work/tmp
 mkdir -p "$TESSORA_FAKE_RECORD" "$TMPDIR"
 printf 'REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\Software\\Vask\\Tessora]\r\n"MailerType"=dword:00000064\r\n\r\n[HKEY_CURRENT_USER\\Software\\Vask\\Tessora\\Mailer\\Normal]\r\n"MailerPath"="%s"\r\n' "$fake" >"$work/s.reg"
