@@ -2,12 +2,18 @@
 #include <QApplication>
 
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "ui/app/app_main.h"
+#include "ui/text/sjis_codec.h"
 
 int main(int argc, char** argv) {
+    // The Shift_JIS tables take a few milliseconds to build; build them on a second thread
+    // while Qt connects to the display, so that opening the message does not wait for them.
+    std::thread tables(tessora::PrepareSjisTables);
     QApplication app(argc, argv);
+    tables.join();
     std::vector<std::string> args(argv + 1, argv + argc);
     return tessora::RunEditor(app, args);
 }

@@ -116,6 +116,10 @@ bool IsRawByte(char16_t u) {
 
 }  // namespace
 
+void PrepareSjisTables() {
+    GetTables();
+}
+
 QString SjisToQString(std::string_view bytes) {
     const Tables& t = GetTables();
     QString out;

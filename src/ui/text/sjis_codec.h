@@ -40,6 +40,10 @@ std::string QStringToSjis(const QString& text);
 /// (a surrogate pair counts as one character). Empty when the whole text can be encoded.
 QString SjisUnencodable(const QString& text);
 
+/// Builds the conversion tables now (they are otherwise built on first use). Safe to call from
+/// any thread, also while another thread converts: the tables are built exactly once.
+void PrepareSjisTables();
+
 /// TRUE when QStringToSjis(text) loses nothing.
 bool SjisCanEncode(const QString& text);
 
