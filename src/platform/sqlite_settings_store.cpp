@@ -40,6 +40,9 @@ constexpr const char* kCreateSchema =
 
 constexpr SettingsNodeId kTopId = 1;
 
+// Loading a key's children reserves room for at most this many at once.
+constexpr std::int64_t kMaxReservedKids = 1 << 20;
+
 // New keys are written this many rows to a statement.
 constexpr std::size_t kInsertBatch = 64;
 
@@ -276,25 +279,24 @@ class CSqliteSettingsStore::Session : public ISettingsSession {
         if (node == nullptr || index >= ChildTotal(*node)) {
             return false;
         }
-        if (!node->orderValid) {  // only after a change, when the map is built
-            node->order.clear();
-            node->order.reserve(node->children.size());
-            for (const auto& [folded, childId] : node->children) {
-                node->order.push_back(childId);
-            }
-            node->orderStart = 0;
-            node->orderValid = true;
-        }
-        *name = m_nodes[node->order[node->orderStart + index]].name;
+        *name = m_nodes[ChildIdAt(*node, index)].name;
         return true;
     }
 
     SettingsNodeId ChildAt(SettingsNodeId parent, std::size_t index, std::string* name) override {
-        if (!ChildNameAt(parent, index, name)) {
+        Node* node = Children(parent);
+        if (node == nullptr || index >= ChildTotal(*node)) {
             return 0;
         }
-        const Node& node = m_nodes[parent];
-        return node.order[node.orderStart + index];
+        const SettingsNodeId id = ChildIdAt(*node, index);
+        // Found through the cache, so that the reads of the child's values that follow do not
+        // look it up again.
+        const Node* child = Find(id);
+        if (child == nullptr) {
+            return 0;
+        }
+        *name = child->name;
+        return id;
     }
 
     bool DeleteChild(SettingsNodeId parent, std::string_view name) override {
@@ -509,6 +511,20 @@ class CSqliteSettingsStore::Session : public ISettingsSession {
         return node.mapBuilt ? node.children.size() : node.order.size() - node.orderStart;
     }
 
+    // The id of the child at `index` (below ChildTotal) in enumeration order.
+    static SettingsNodeId ChildIdAt(Node& node, std::size_t index) {
+        if (!node.orderValid) {  // only after a change, when the map is built
+            node.order.clear();
+            node.order.reserve(node.children.size());
+            for (const auto& [folded, childId] : node.children) {
+                node.order.push_back(childId);
+            }
+            node.orderStart = 0;
+            node.orderValid = true;
+        }
+        return node.order[node.orderStart + index];
+    }
+
     SettingsNodeId FindChildId(Node& node, const std::string& fold) {
         if (node.mapBuilt) {
             auto it = node.children.find(fold);
@@ -598,23 +614,30 @@ class CSqliteSettingsStore::Session : public ISettingsSession {
         if (!m_bActive || id == 0) {
             return nullptr;
         }
-        // Callers read several values of one key in a row: remember the last key found.
-        if (id == m_lastFoundId) {
-            return m_pLastFound;
+        // Callers read several values of one key in a row, and a walk goes back and forth
+        // between the list and its current entry: remember the last two keys found. The
+        // pointers stay valid while the nodes exist, as the map never moves its elements.
+        for (const FoundNode& found : m_found) {
+            if (found.id == id) {
+                return found.node;
+            }
         }
         auto it = m_nodes.find(id);
         if (it == m_nodes.end()) {
             return nullptr;
         }
-        m_lastFoundId = id;
-        m_pLastFound = &it->second;
-        return m_pLastFound;
+        FoundNode& slot = m_found[m_nextFound];
+        m_nextFound = 1 - m_nextFound;
+        slot.id = id;
+        slot.node = &it->second;
+        return slot.node;
     }
 
     void EraseNode(SettingsNodeId id) {
-        if (id == m_lastFoundId) {
-            m_lastFoundId = 0;
-            m_pLastFound = nullptr;
+        for (FoundNode& found : m_found) {
+            if (found.id == id) {
+                found = FoundNode();
+            }
         }
         m_nodes.erase(id);
     }
@@ -638,6 +661,14 @@ class CSqliteSettingsStore::Session : public ISettingsSession {
         std::vector<SettingsNodeId> order;
         std::vector<std::pair<std::size_t, std::size_t>> spans;
         std::string& buffer = m_rowBuffers.emplace_back();
+        // The row's count of children sizes the cache once instead of growing it row by row
+        // (bounded, as the count comes from the file).
+        if (node->storedKids > 0) {
+            m_nodes.reserve(m_nodes.size() + static_cast<std::size_t>(std::min<std::int64_t>(
+                                                 node->storedKids, kMaxReservedKids)));
+            order.reserve(static_cast<std::size_t>(
+                std::min<std::int64_t>(node->storedKids, kMaxReservedKids)));
+        }
         int rc = SQLITE_ROW;
         while ((rc = select.Step()) == SQLITE_ROW) {
             const SettingsNodeId childId = sqlite3_column_int64(select.get(), 1);
@@ -789,8 +820,12 @@ class CSqliteSettingsStore::Session : public ISettingsSession {
     std::string m_strLastError;
     std::unordered_map<SettingsNodeId, Node> m_nodes;
     std::deque<std::string> m_rowBuffers;
-    SettingsNodeId m_lastFoundId = 0;
-    Node* m_pLastFound = nullptr;
+    struct FoundNode {
+        SettingsNodeId id = 0;
+        Node* node = nullptr;
+    };
+    FoundNode m_found[2];
+    int m_nextFound = 0;  // the slot replaced by the next miss
     std::vector<SettingsNodeId> m_newNodes;
     std::vector<SettingsNodeId> m_dirtyNodes;
     SettingsNodeId m_nextId = 0;
@@ -848,7 +883,10 @@ bool CSqliteSettingsStore::Open() {
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
-    if (sqlite3_open_v2(m_strPath.c_str(), &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
+    // A store and its sessions are used from one thread, so the connection needs no mutex of
+    // its own: every column read of a walk would otherwise lock and unlock one.
+    if (sqlite3_open_v2(m_strPath.c_str(), &m_db,
+                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
                         nullptr) != SQLITE_OK) {
         SetError(std::string("cannot open: ") + (m_db ? sqlite3_errmsg(m_db) : "out of memory"));
         return false;

@@ -11,6 +11,8 @@
 /// that is damaged is never written: the store reports the file and the problem through
 /// LastError(), and its sessions have no Top, so every read yields its default. A missing (or
 /// empty) file is created as a new store.
+///
+/// A store and its sessions belong to the thread that uses them (its connection has no mutex).
 
 #include <cstdint>
 #include <memory>
