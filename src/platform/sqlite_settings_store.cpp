@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <memory_resource>
 #include <thread>
 #include <unordered_map>
 #include <utility>
@@ -818,7 +819,10 @@ class CSqliteSettingsStore::Session : public ISettingsSession {
     bool m_bActive = false;
     bool m_bInTransaction = false;
     std::string m_strLastError;
-    std::unordered_map<SettingsNodeId, Node> m_nodes;
+    // The cached keys of a session come and go together: a pool hands out their storage
+    // without a system allocation each and releases it at once when the session ends.
+    std::pmr::unsynchronized_pool_resource m_nodePool;
+    std::pmr::unordered_map<SettingsNodeId, Node> m_nodes{&m_nodePool};
     std::deque<std::string> m_rowBuffers;
     struct FoundNode {
         SettingsNodeId id = 0;
