@@ -316,9 +316,8 @@ class CSqliteSettingsStore::Session : public ISettingsSession {
         if (!child->isNew && DeleteRow(parent, child->fold) != SQLITE_DONE) {
             return Fail(Sql("cannot delete a key"));
         }
+        RemoveChild(*node, FoldSettingsName(name), id);  // before the child goes, as below
         EraseNode(id);
-        node = &m_nodes[parent];
-        RemoveChild(*node, FoldSettingsName(name), id);
         return true;
     }
 
@@ -352,9 +351,10 @@ class CSqliteSettingsStore::Session : public ISettingsSession {
                 return Fail(Sql("cannot delete a key"));
             }
         }
-        ForgetSubtree(id);
-        node = &m_nodes[parent];
+        // Out of the parent's list first: building the parent's map reads every child listed,
+        // and a child already forgotten would come back as a key without a name.
         RemoveChild(*node, FoldSettingsName(name), id);
+        ForgetSubtree(id);
         return true;
     }
 

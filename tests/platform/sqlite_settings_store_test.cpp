@@ -83,6 +83,47 @@ TEST(SqliteSettingsStore, KeepsSettingsAcrossOpens) {
     EXPECT_TRUE(store.LastError().empty());
 }
 
+// A list read from the file, walked while values of several entries are read in turn and
+// entries are deleted and added: every key object keeps reading its own key.
+TEST(SqliteSettingsStore, WalkReadsTheRightKeyWhileTheListChanges) {
+    TempFolder folder;
+    const std::string path = folder.File("settings.db");
+    {
+        CSqliteSettingsStore store(path);
+        CSettingsRootKey root(store, kMakerName, kProductName);
+        CSettingsKey book = root.RecreateSubKey(kAddressBookKey.name);
+        for (int i = 0; i < 4; ++i) {
+            book.CreateSubKey(EntryKeyName(kAddressBookKey, i))
+                .SetString(kAddressEntryTitle.name, "T" + std::to_string(i));
+        }
+    }
+    CSqliteSettingsStore store(path);
+    CSettingsRootKey root(store, kMakerName, kProductName);
+    CSettingsKey book = root.OpenSubKey(kAddressBookKey.name, false);
+    ASSERT_EQ(book.GetSubKeyCount(), 4u);
+    const CSettingsKey a = book.OpenSubKeyAt(0), b = book.OpenSubKeyAt(1), c = book.OpenSubKeyAt(2);
+    for (int round = 0; round < 2; ++round) {  // three keys in turn, more than are remembered
+        EXPECT_EQ(ReadSetting(a, kAddressEntryTitle), "T0");
+        EXPECT_EQ(ReadSetting(b, kAddressEntryTitle), "T1");
+        EXPECT_EQ(ReadSetting(c, kAddressEntryTitle), "T2");
+    }
+    ASSERT_TRUE(book.DeleteSubKey("Address1"));
+    std::string title;  // a deleted key reads as missing, also when it was just read
+    EXPECT_FALSE(b.GetString(kAddressEntryTitle.name, title, "gone"));
+    EXPECT_EQ(title, "gone");
+    book.CreateSubKey("Address9").SetString(kAddressEntryTitle.name, "T9");
+    ASSERT_EQ(book.GetSubKeyCount(), 4u);
+    const char* names[] = {"Address0", "Address2", "Address3", "Address9"};
+    const char* titles[] = {"T0", "T2", "T3", "T9"};
+    for (DWORD i = 0; i < 4; ++i) {
+        const CSettingsKey entry = book.OpenSubKeyAt(i);
+        EXPECT_EQ(entry.GetName(), names[i]);
+        EXPECT_EQ(ReadSetting(entry, kAddressEntryTitle), titles[i]);
+        EXPECT_EQ(ReadSetting(c, kAddressEntryTitle), "T2");
+    }
+    EXPECT_FALSE(book.OpenSubKeyAt(4).IsOpen());
+}
+
 // Rows in the file, read with plain SQL: what a deleted tree leaves behind must be nothing.
 std::int64_t RowCount(const std::string& path) {
     sqlite3* db = nullptr;
