@@ -649,6 +649,14 @@ class CSqliteSettingsStore::Session : public ISettingsSession {
         if (node == nullptr || node->childrenLoaded) {
             return node;
         }
+        if (node->storedKids == 0) {
+            // The row says the key has no children (as the tree delete relies on too): no
+            // query, which makes asking every entry of a list for its members cheap.
+            node->orderStart = 0;
+            node->orderValid = true;
+            node->childrenLoaded = true;
+            return node;
+        }
         Statement& select = m_selectChildren;
         if (!select.Prepare(
                 m_db,
