@@ -150,7 +150,13 @@ QString SjisToQString(std::string_view bytes) {
 }
 
 std::string QStringToSjis(const QString& text) {
+    return QStringToSjis(text, nullptr);
+}
+
+std::string QStringToSjis(const QString& text, QString* unencodable) {
     const Tables& t = GetTables();
+    if (unencodable != nullptr)
+        unencodable->clear();
     std::string out;
     out.reserve(static_cast<std::size_t>(text.size()) * 2);
     const auto* src = reinterpret_cast<const char16_t*>(text.constData());
@@ -167,8 +173,15 @@ std::string QStringToSjis(const QString& text) {
         }
         const std::uint16_t code = t.encode[u];
         if (code == 0) {
+            qsizetype len = 1;
             if (QChar::isHighSurrogate(u) && i + 1 < size && QChar::isLowSurrogate(src[i + 1]))
-                ++i;
+                len = 2;
+            if (unencodable != nullptr) {
+                const QString ch = text.mid(i, len);
+                if (!unencodable->contains(ch))
+                    *unencodable += ch;
+            }
+            i += len - 1;
             out.push_back('?');
         } else if (code > 0xFF) {
             out.push_back(static_cast<char>(code >> 8));

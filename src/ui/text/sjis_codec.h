@@ -36,6 +36,11 @@ inline QString SjisToQString(const char* bytes) {
 /// without a CP932 code, a lone surrogate included, becomes "?" (0x3F).
 std::string QStringToSjis(const QString& text);
 
+/// QStringToSjis in the same single pass that collects what SjisUnencodable would give into
+/// `unencodable` (may be null; emptied first), so a writer converts once and still names every
+/// character it replaced by "?".
+std::string QStringToSjis(const QString& text, QString* unencodable);
+
 /// The distinct characters of `text` that CP932 cannot hold, in the order they first occur
 /// (a surrogate pair counts as one character). Empty when the whole text can be encoded.
 QString SjisUnencodable(const QString& text);
