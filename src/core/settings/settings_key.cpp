@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/settings/settings_schema.h"
 #include "core/text/sjis.h"
 
 namespace tessora {
@@ -284,6 +285,14 @@ CSettingsRootKey::CSettingsRootKey(ISettingsStore& store, std::string_view maker
         return;
     }
     m_bOwnsKey = true;
+}
+
+CSettingsRootKey OpenProductKey() {
+    return CSettingsRootKey(kMakerName, kProductName);
+}
+
+CSettingsRootKey OpenProductKey(ISettingsStore& store) {
+    return CSettingsRootKey(store, kMakerName, kProductName);
 }
 
 }  // namespace tessora

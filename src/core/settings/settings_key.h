@@ -95,4 +95,12 @@ class CSettingsRootKey : public CSettingsKey {
     CSettingsRootKey(ISettingsStore& store, std::string_view maker, std::string_view product);
 };
 
+/// The product's own root, HKEY_CURRENT_USER\Software\Vask\Tessora (created when missing), in
+/// the default store. The one place that spells the product's key: callers never repeat the
+/// maker and product names. Like every root key it is one unit of work: hold it only as long as
+/// the reads and writes of one operation take, never across user interaction.
+CSettingsRootKey OpenProductKey();
+/// The same root in the given store.
+CSettingsRootKey OpenProductKey(ISettingsStore& store);
+
 }  // namespace tessora
