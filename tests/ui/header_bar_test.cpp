@@ -19,6 +19,7 @@
 #include "core/mailers/mailer_holder.h"
 #include "core/mailers/mailer_services.h"
 #include "core/settings/memory_settings_store.h"
+#include "fakes/ui_prompts_fake.h"
 #include "ui/dialogs/address_tree_items.h"
 #include "ui/dialogs/detail_sheet.h"
 #include "ui/editor/address_edit.h"
@@ -42,6 +43,12 @@ bool FillTree(QTreeWidget& tree) {
     QTreeWidgetItem* root = AddAddressTreeItem(tree, nullptr, AddressItemKind::Root, u"ｱﾄﾞﾚｽ帳"_s);
     AddAddressTreeItem(tree, root, AddressItemKind::Address, u"A"_s, u"a@example.jp"_s);
     return true;
+}
+
+// Runs a modal dialog of a known kind through `answer`.
+template <typename Dialog, typename Answer>
+std::function<int(QDialog&)> As(Answer answer) {
+    return [answer](QDialog& dialog) mutable { return answer(static_cast<Dialog&>(dialog)); };
 }
 
 // Answers the address selection dialog: adds the first address of the book, then OK.
@@ -83,7 +90,8 @@ class HeaderBarTest : public QObject {
     Q_OBJECT
   private slots:
     void showAndTakeFields() {
-        CHeaderBar bar;
+        CFakeUserPrompts prompts;
+        CHeaderBar bar(prompts);
         bar.Fields().m_strSubject = "s";
         bar.Fields().m_strTo = "a@example.jp";
         bar.Fields().m_strCc = "c@example.jp";
@@ -112,7 +120,8 @@ class HeaderBarTest : public QObject {
                 (i > 0 ? "," : "") + std::string("recipient") + std::to_string(i) + "@example.jp";
         }
         QVERIFY(many.size() > 40000);
-        CHeaderBar bar;
+        CFakeUserPrompts prompts;
+        CHeaderBar bar(prompts);
         bar.Fields().m_strSubject = many;
         bar.Fields().m_strTo = many;
         bar.Fields().m_strCc = many;
@@ -129,7 +138,8 @@ class HeaderBarTest : public QObject {
         services.settings = &store;
         CMailerHolder holder(services);
         QVERIFY(holder.Replace(100));  // the general mailer: no signature line
-        CHeaderBar bar;
+        CFakeUserPrompts prompts;
+        CHeaderBar bar(prompts);
         bar.show();
         QVERIFY(QTest::qWaitForWindowExposed(&bar));
         bar.SubjectEdit()->setFocus();
@@ -142,7 +152,8 @@ class HeaderBarTest : public QObject {
     }
 
     void replyToLineShowsWhereRepliesGo() {
-        CHeaderBar bar;
+        CFakeUserPrompts prompts;
+        CHeaderBar bar(prompts);
         QVERIFY(bar.ReplyToLine()->isHidden());
         bar.Fields().m_strReplyTo = "list@example.jp";
         bar.ShowFields();
@@ -154,7 +165,8 @@ class HeaderBarTest : public QObject {
     }
 
     void addressMenuInsertsIntoField() {
-        CHeaderBar bar;
+        CFakeUserPrompts prompts;
+        CHeaderBar bar(prompts);
         bar.SetAddressSources(FillMenu, FillTree);
         QSignalSpy modified(&bar, &CHeaderBar::modified);
         auto menu = bar.ToEdit()->BuildContextMenu();
@@ -171,7 +183,8 @@ class HeaderBarTest : public QObject {
     }
 
     void rightClickMenus() {
-        CHeaderBar bar;
+        CFakeUserPrompts prompts;
+        CHeaderBar bar(prompts);
         bar.SetAddressSources(FillMenu, FillTree);
         bar.show();
         QVERIFY(QTest::qWaitForWindowExposed(&bar));
@@ -190,12 +203,13 @@ class HeaderBarTest : public QObject {
     }
 
     void enterPressesFocusedBookButton() {
-        CHeaderBar bar;
+        CFakeUserPrompts prompts;
+        CHeaderBar bar(prompts);
         int runs = 0;
-        bar.m_runSelectDialog = [&runs](CAddressSelectDlg&) {
+        prompts.m_runModal = As<CAddressSelectDlg>([&runs](CAddressSelectDlg&) {
             ++runs;
             return int(QDialog::Rejected);
-        };
+        });
         bar.show();
         QVERIFY(QTest::qWaitForWindowActive(&bar));
         auto* button = bar.findChild<QPushButton*>(QString::number(CHeaderBar::IDC_TO_BOOK));
@@ -212,7 +226,8 @@ class HeaderBarTest : public QObject {
     }
     void addressButtons() {
         QFETCH(int, button);
-        CHeaderBar bar;
+        CFakeUserPrompts prompts;
+        CHeaderBar bar(prompts);
         bar.SetAddressSources(FillMenu, FillTree);
         CAddressEdit* edit = button == CHeaderBar::IDC_TO_BOOK ? bar.ToEdit() : bar.CcEdit();
         CAddressEdit* other = button == CHeaderBar::IDC_TO_BOOK ? bar.CcEdit() : bar.ToEdit();
@@ -220,28 +235,30 @@ class HeaderBarTest : public QObject {
         edit->setText(u"x@example.jp, y@example.jp"_s);
         other->setText(u"untouched"_s);
         std::string seen;
-        bar.m_runSelectDialog = [&seen](CAddressSelectDlg& dlg) {
+        prompts.m_runModal = As<CAddressSelectDlg>([&seen](CAddressSelectDlg& dlg) {
             seen = dlg.m_strAddress;
             return AddFirstAndOk(dlg);
-        };
+        });
         bar.findChild<QPushButton*>(QString::number(button))->click();
         QCOMPARE(seen, std::string("x@example.jp, y@example.jp"));
         QCOMPARE(edit->text(), u"x@example.jp,y@example.jp,a@example.jp"_s);
         QCOMPARE(other->text(), u"untouched"_s);
 
         // Cancel: the field stays.
-        bar.m_runSelectDialog = [](CAddressSelectDlg& dlg) {
+        prompts.m_runModal = As<CAddressSelectDlg>([](CAddressSelectDlg& dlg) {
             dlg.OnInitDialog();
             dlg.List()->clear();
             dlg.reject();
             return dlg.result();
-        };
+        });
         bar.OnAddressBook(button);
         QCOMPARE(edit->text(), u"x@example.jp,y@example.jp,a@example.jp"_s);
     }
 
     void addressButtonWithoutBookLeavesField() {
-        CHeaderBar bar;  // no sources: the dialog closes at once
+        CFakeUserPrompts prompts;
+        CHeaderBar bar(prompts);  // no sources: the dialog closes at once
+        prompts.m_runModal = [](QDialog& dialog) { return dialog.exec(); };
         bar.ToEdit()->setText(u"x"_s);
         bar.OnAddressBook(CHeaderBar::IDC_TO_BOOK);
         QCOMPARE(bar.ToEdit()->text(), u"x"_s);
@@ -269,7 +286,8 @@ class HeaderBarTest : public QObject {
     }
 
     void detailSheetRoundTrip() {
-        CHeaderBar bar;
+        CFakeUserPrompts prompts;
+        CHeaderBar bar(prompts);
         bar.SetAddressSources(FillMenu, FillTree);
         bar.Fields().m_otherLines = {"X-A: 1", "X-B: 2"};
         bar.Fields().m_strBcc = "hidden@example.jp";
@@ -279,13 +297,13 @@ class HeaderBarTest : public QObject {
         // OK without changes: exactly the same lines come back.
         std::string shownOther;
         std::string shownSubject;
-        bar.m_runDetailSheet = [&](CDetailSheet& sheet) {
+        prompts.m_runModal = As<CDetailSheet>([&](CDetailSheet& sheet) {
             sheet.OnInitDialog();
             shownOther = sheet.Value(CDetailSheet::kOther);
             shownSubject = sheet.Value(CDetailSheet::kSubject);
             sheet.accept();
             return sheet.result();
-        };
+        });
         QSignalSpy modified(&bar, &CHeaderBar::modified);
         bar.OnMailHeader();
         QCOMPARE(shownOther, std::string("X-A: 1\r\nX-B: 2"));
@@ -294,7 +312,7 @@ class HeaderBarTest : public QObject {
         QCOMPARE(modified.count(), 0);
 
         // Edits on the pages come back into the fields and the bar.
-        bar.m_runDetailSheet = [](CDetailSheet& sheet) {
+        prompts.m_runModal = As<CDetailSheet>([](CDetailSheet& sheet) {
             sheet.OnInitDialog();
             sheet.m_page1.findChild<QPlainTextEdit*>(u"1025"_s)->setPlainText(u"new"_s);
             sheet.SetActivePage(CDetailSheet::kOther);
@@ -303,7 +321,7 @@ class HeaderBarTest : public QObject {
             sheet.Value(CDetailSheet::kReplyTo) = "r@example.jp";
             sheet.accept();
             return sheet.result();
-        };
+        });
         bar.OnMailHeader();
         QCOMPARE(bar.SubjectEdit()->text(), u"new"_s);
         QCOMPARE(bar.Fields().m_otherLines,
@@ -313,20 +331,21 @@ class HeaderBarTest : public QObject {
         QCOMPARE(modified.count(), 1);
 
         // Cancel: nothing changes.
-        bar.m_runDetailSheet = [](CDetailSheet& sheet) {
+        prompts.m_runModal = As<CDetailSheet>([](CDetailSheet& sheet) {
             sheet.OnInitDialog();
             sheet.Value(CDetailSheet::kTo) = "changed";
             sheet.reject();
             return sheet.result();
-        };
+        });
         bar.OnMailHeader();
         QCOMPARE(bar.Fields().m_strTo, std::string());
         QCOMPARE(bar.Fields().m_otherLines.size(), size_t(3));
     }
 
     void pasteGoesToFocusedField() {
+        CFakeUserPrompts prompts;
         QWidget window;
-        auto* bar = new CHeaderBar(&window);
+        auto* bar = new CHeaderBar(prompts, &window);
         auto* elsewhere = new QLineEdit(&window);
         elsewhere->move(0, 200);
         window.show();
@@ -352,7 +371,8 @@ class HeaderBarTest : public QObject {
     }
 
     void fieldsStretchToFourPixelsFromRightEdge() {
-        CHeaderBar bar;
+        CFakeUserPrompts prompts;
+        CHeaderBar bar(prompts);
         for (int width : {400, 900}) {
             bar.resize(width, bar.sizeHint().height());
             bar.show();

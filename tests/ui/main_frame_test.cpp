@@ -22,9 +22,11 @@
 #include "core/settings/memory_settings_store.h"
 #include "core/settings/settings_key.h"
 #include "core/settings/settings_schema.h"
+#include "fakes/ui_prompts_fake.h"
 #include "ui/editor/command_ids.h"
 #include "ui/editor/header_bar.h"
 #include "ui/editor/main_frame.h"
+#include "ui/editor/settings_dialog_factory.h"
 
 using namespace tessora;
 
@@ -60,23 +62,6 @@ QList<int> Slots(QToolBar* bar) {
     return ids;
 }
 
-// Runs `check` on the next modal window once it is up, then closes it.
-void AnswerModal(std::function<void(QWidget*)> check) {
-    auto* timer = new QTimer;
-    timer->setInterval(10);
-    QObject::connect(timer, &QTimer::timeout, [timer, check] {
-        QWidget* box = QApplication::activeModalWidget();
-        if (box == nullptr)
-            return;
-        timer->stop();
-        timer->deleteLater();
-        check(box);
-        if (auto* dialog = qobject_cast<QDialog*>(box))
-            dialog->done(0);
-    });
-    timer->start();
-}
-
 CSettingsKey Key(const char* path) {
     CSettingsRootKey root(kMakerName, kProductName);
     return root.CreateSubKey(path);
@@ -84,10 +69,24 @@ CSettingsKey Key(const char* path) {
 
 }  // namespace
 
+// A settings dialog that counts how often it was made.
+class CCountingSettingsFactory : public ISettingsDialogFactory {
+  public:
+    std::unique_ptr<QDialog> CreateSettingsDialog(QWidget* parent) override {
+        ++m_nMade;
+        auto dialog = std::make_unique<QDialog>(parent);
+        dialog->setObjectName(QStringLiteral(u"settings"));
+        return dialog;
+    }
+    int m_nMade = 0;
+};
+
 class MainFrameTest : public QObject {
     Q_OBJECT
+    CFakeUserPrompts m_prompts;
+
     std::unique_ptr<CMainFrame> NewFrame() {
-        auto frame = std::make_unique<CMainFrame>();
+        auto frame = std::make_unique<CMainFrame>(m_prompts);
         if (!frame->Create(nullptr))
             return nullptr;
         frame->resize(800, 500);
@@ -98,7 +97,10 @@ class MainFrameTest : public QObject {
     }
 
   private slots:
-    void init() { SetDefaultSettingsStore(std::make_shared<CMemorySettingsStore>()); }
+    void init() {
+        SetDefaultSettingsStore(std::make_shared<CMemorySettingsStore>());
+        m_prompts = CFakeUserPrompts();
+    }
 
     void menuMatchesTheTable() {
         auto frame = NewFrame();
@@ -400,7 +402,7 @@ class MainFrameTest : public QObject {
         auto frame = NewFrame();
         QVERIFY(frame);
         QTemporaryDir dir;
-        frame->m_askExportName = [&dir] { return dir.filePath(QStringLiteral(u"mine")); };
+        m_prompts.m_saveNames = {dir.filePath(QStringLiteral(u"mine"))};
         QVERIFY(frame->OnCommand(ID_EXPORT_SETTINGS));
         QFile file(dir.filePath(QStringLiteral(u"mine.reg")));
         QVERIFY(file.open(QIODevice::ReadOnly));
@@ -413,27 +415,33 @@ class MainFrameTest : public QObject {
     void versionBoxAndSettingsMessage() {
         auto frame = NewFrame();
         QVERIFY(frame);
-        int calls = 0;
-        frame->m_runSettings = [&calls] {
-            ++calls;
-            return 0;
-        };
+        // Without a settings sheet the command says where settings are changed.
         QVERIFY(frame->OnCommand(ID_SETTINGS));
-        QCOMPARE(calls, 1);
-        QString opened;
-        frame->m_openHelp = [&opened](const QString& path) {
-            opened = path;
-            return true;
-        };
+        QCOMPARE(m_prompts.m_infos.size(), 1);
+        QVERIFY(m_prompts.m_infos[0].contains(QStringLiteral(u"tessora-reg")));
+        CCountingSettingsFactory factory;
+        frame->SetSettingsDialogFactory(&factory);
+        QVERIFY(frame->OnCommand(ID_SETTINGS));
+        QCOMPARE(factory.m_nMade, 1);
+        QCOMPARE(m_prompts.m_dialogs, QStringList{QStringLiteral(u"settings")});
         QVERIFY(frame->OnCommand(ID_HELP_INDEX));
-        QVERIFY2(opened.endsWith(QStringLiteral(u"user-guide.html")), qPrintable(opened));
-        AnswerModal([](QWidget* box) {
-            QCOMPARE(box->windowTitle(), T(u"ﾊﾞｰｼﾞｮﾝ情報(Tessora)"));
-            auto* text = box->findChild<QLabel*>(QStringLiteral(u"1015"));
-            QVERIFY(text != nullptr);
-            QCOMPARE(text->text(), T(u"Tessora Version 0.6β"));
-        });
+        QCOMPARE(m_prompts.m_opened.size(), 1);
+        QVERIFY2(m_prompts.m_opened[0].endsWith(QStringLiteral(u"user-guide.html")),
+                 qPrintable(m_prompts.m_opened[0]));
+        bool shown = false;
+        m_prompts.m_runModal = [&shown](QDialog& box) {
+            shown = true;
+            [&box] {
+                QCOMPARE(box.windowTitle(), T(u"ﾊﾞｰｼﾞｮﾝ情報(Tessora)"));
+                auto* text = box.findChild<QLabel*>(QStringLiteral(u"1015"));
+                QVERIFY(text != nullptr);
+                QCOMPARE(text->text(), T(u"Tessora Version 0.6β"));
+            }();
+            return int(QDialog::Accepted);
+        };
         QVERIFY(frame->OnCommand(ID_APP_ABOUT));
+        QVERIFY(shown);
+        QVERIFY(m_prompts.m_errors.empty());
     }
 };
 

@@ -11,6 +11,7 @@
 
 #include "core/mailers/address_menu.h"
 #include "core/mailers/address_tree.h"
+#include "fakes/ui_prompts_fake.h"
 #include "ui/dialogs/address_select_dlg.h"
 #include "ui/dialogs/address_tree_items.h"
 #include "ui/dialogs/detail_sheet.h"
@@ -105,9 +106,10 @@ class ScreenshotsTest : public QObject {
     }
 
     void bodyContextMenu() {
+        CFakeUserPrompts prompts;
         QWidget window;
         window.resize(520, 360);
-        auto* bar = new CHeaderBar(&window);
+        auto* bar = new CHeaderBar(prompts, &window);
         bar->Fields().m_strSubject = Sjis(u"打ち合わせの件"_s);
         bar->Fields().m_strTo = "yamada@example.jp";
         bar->Fields().m_strReplyTo = "list@example.jp";

@@ -23,6 +23,7 @@
 #include "core/settings/memory_settings_store.h"
 #include "core/settings/settings_key.h"
 #include "core/settings/settings_schema.h"
+#include "fakes/ui_prompts_fake.h"
 #include "ui/app/tessora_app.h"
 #include "ui/editor/address_edit.h"
 #include "ui/editor/command_ids.h"
@@ -102,10 +103,8 @@ class SendTest : public QObject {
     CNoSleepClock m_clock;
     CRecordingFileOps m_files;
     std::shared_ptr<CMemorySettingsStore> m_store;
+    std::unique_ptr<CFakeUserPrompts> m_prompts;
     std::unique_ptr<CTessoraApp> m_app;
-    QStringList m_errors;
-    QStringList m_questions;
-    bool m_bAnswer = true;
 
     CSettingsRootKey Root() { return CSettingsRootKey(kMakerName, kProductName); }
     QString Path(const QString& name) const { return m_dir->filePath(name); }
@@ -117,25 +116,17 @@ class SendTest : public QObject {
         services.clock = &m_clock;
         services.files = &m_files;
         services.settings = m_store.get();
-        m_app = std::make_unique<CTessoraApp>(services);
-        static QStringList* errors = nullptr;
-        errors = &m_errors;
-        m_app->m_showStartError = [](const QString& text) { errors->append(text); };
+        m_app = std::make_unique<CTessoraApp>(services, *m_prompts);
         if (!m_app->InitInstance(args))
             return false;
-        CTessoraView* view = m_app->Frame()->View();
-        view->m_showError = [this](const QString& text) { m_errors << text; };
-        view->m_askYesNo = [this](const QString& text) {
-            m_questions << text;
-            return m_bAnswer;
-        };
-        m_app->Document()->m_showError = [this](const QString& text) { m_errors << text; };
         m_app->Frame()->show();
         return true;
     }
     CMainFrame* Frame() const { return m_app->Frame(); }
     CTessoraView* View() const { return m_app->Frame()->View(); }
     CTessoraDoc* Doc() const { return m_app->Document(); }
+    QStringList Errors() const { return m_prompts->ErrorTexts(); }
+    const QStringList& Questions() const { return m_prompts->m_questions; }
 
     // Send; true when it went through and the frame then closed.
     bool Send() {
@@ -162,15 +153,11 @@ class SendTest : public QObject {
         QDir(m_dir->path()).mkdir(QStringLiteral(u"tmp"));
         m_launcher = CRecordingLauncher();
         m_files = CRecordingFileOps();
-        m_errors.clear();
-        m_questions.clear();
-        m_bAnswer = true;
-        g_nMailMode = 0;
-        g_bUseTempFile = false;
-        g_mailtoHeader = MailHeader();
+        m_prompts = std::make_unique<CFakeUserPrompts>();
     }
     void cleanup() {
         m_app.reset();
+        m_prompts.reset();
         m_dir.reset();
     }
 
@@ -199,7 +186,7 @@ class SendTest : public QObject {
         QCOMPARE(m_launcher.m_files[0], expected);
         QCOMPARE(ReadAll(msg), expected);
         QVERIFY(m_files.m_removed.empty());
-        QVERIFY(m_errors.isEmpty());
+        QVERIFY(Errors().isEmpty());
     }
 
     // A new message and the flag t write a fresh "tsr<hex>.TMP"; the mailer side removes it
@@ -295,7 +282,7 @@ class SendTest : public QObject {
         View()->setPlainText(T(u"書きかけの本文"));
         View()->document()->setModified(true);
         QVERIFY(!Send());
-        QCOMPARE(m_errors.size(), 1);
+        QCOMPARE(Errors().size(), 1);
         QVERIFY(Frame()->isVisible());
         QCOMPARE(View()->toPlainText(), T(u"書きかけの本文"));
         QVERIFY(Doc()->IsModified());
@@ -305,7 +292,7 @@ class SendTest : public QObject {
             // The message written for the hand-over is still on disk and named in the message.
             const QStringList temps = TempFiles(Path(QStringLiteral(u"tmp")));
             QCOMPARE(temps.size(), 1);
-            QVERIFY(m_errors[0].contains(temps[0]));
+            QVERIFY(Errors()[0].contains(temps[0]));
         }
     }
 
@@ -314,13 +301,13 @@ class SendTest : public QObject {
         QVERIFY(Start({}));
         Frame()->HeaderBar()->SubjectEdit()->setText(T(u"件名€"));
         View()->setPlainText(T(u"本文 😀 と 한"));
-        m_bAnswer = false;
+        m_prompts->m_bDefaultYes = false;
         QVERIFY(!Send());
-        QCOMPARE(m_questions.size(), 1);
-        QVERIFY(m_questions[0].contains(T(u"€😀한")));
+        QCOMPARE(Questions().size(), 1);
+        QVERIFY(Questions()[0].contains(T(u"€😀한")));
         QVERIFY(m_launcher.m_argv.empty());
         QVERIFY(TempFiles(Path(QStringLiteral(u"tmp"))).isEmpty());
-        m_bAnswer = true;
+        m_prompts->m_bDefaultYes = true;
         QVERIFY(Send());
         QCOMPARE(m_launcher.m_files.size(), std::size_t{1});
         QVERIFY(m_launcher.m_files[0].contains(
@@ -336,7 +323,7 @@ class SendTest : public QObject {
         WriteAll(msg, original);
         QVERIFY(Start({Local(msg)}));
         QVERIFY(Send());
-        QVERIFY(m_questions.isEmpty());
+        QVERIFY(Questions().isEmpty());
         QCOMPARE(ReadAll(msg), original);
     }
 
@@ -350,7 +337,7 @@ class SendTest : public QObject {
         QCOMPARE(Frame()->HeaderBar()->CcEdit()->text(), T(u"c@example.jp"));
         QCOMPARE(View()->toPlainText(), T(u"line1\nline2"));
         QVERIFY(!Doc()->IsModified());
-        QVERIFY(!g_mailtoHeader.m_bFilled);
+        QVERIFY(!Doc()->HasPendingMailto());
         QVERIFY(Doc()->GetPathName().isEmpty());
     }
 
@@ -360,18 +347,18 @@ class SendTest : public QObject {
         QVERIFY(Start({"-re", Local(msg)}));
         QCOMPARE(Frame()->HeaderBar()->ToEdit()->text(), T(u"b@example.jp"));
         QCOMPARE(Frame()->HeaderBar()->SubjectEdit()->text(), T(u"Re:Hello"));
-        QVERIFY(Frame()->Fields().m_otherLines.empty());
+        QVERIFY(Doc()->Fields().m_otherLines.empty());
         QCOMPARE(View()->toPlainText(), T(u">a\n>b\n>"));
         QCOMPARE(View()->textCursor().position(), 0);
         QVERIFY(!Doc()->IsModified());
-        QCOMPARE(g_nMailMode, 0);
+        QCOMPARE(Doc()->MailMode(), 0);
     }
 
     void fileThatCannotBeOpenedEndsStartUp() {
         const QString missing = Path(QStringLiteral(u"nothere.txt"));
         QVERIFY(!Start({Local(missing)}));
-        QCOMPARE(m_errors.size(), 1);
-        QVERIFY(m_errors[0].contains(missing));
+        QCOMPARE(Errors().size(), 1);
+        QVERIFY(Errors()[0].contains(missing));
         QVERIFY(m_app->Frame() == nullptr);
     }
 
@@ -396,14 +383,11 @@ class SendTest : public QObject {
     // (Save As for a message that has no file yet).
     void modifiedMessageIsAskedAbout() {
         QVERIFY(Start({}));
-        QStringList asked;
-        int answer = QMessageBox::Cancel;
-        Doc()->m_askSave = [&](const QString& text) {
-            asked << text;
-            return answer;
-        };
+        const QStringList& asked = m_prompts->m_saveQuestions;
+        IUserPrompts::SaveAnswer& answer = m_prompts->m_defaultSave;
+        answer = IUserPrompts::SaveAnswer::Cancel;
         const QString saveAs = Path(QStringLiteral(u"saved.txt"));
-        Doc()->m_askSaveName = [&](const QString&) { return saveAs; };
+        m_prompts->m_saveNames = {saveAs};
         View()->setPlainText(T(u"下書き"));
         View()->document()->setModified(true);
         QVERIFY(Frame()->OnCommand(ID_FILE_NEW));
@@ -411,7 +395,7 @@ class SendTest : public QObject {
         QCOMPARE(View()->toPlainText(), T(u"下書き"));
         QVERIFY(!Frame()->close());  // Cancel keeps the frame open
         QCOMPARE(asked.size(), 2);
-        answer = QMessageBox::Yes;
+        answer = IUserPrompts::SaveAnswer::Yes;
         QVERIFY(Frame()->OnCommand(ID_FILE_NEW));
         QCOMPARE(ReadAll(saveAs), QByteArray("To: \r\n\r\n") +
                                       QByteArray::fromStdString(QStringToSjis(T(u"下書き"))));
@@ -419,7 +403,7 @@ class SendTest : public QObject {
         QVERIFY(!Doc()->IsModified());
         View()->setPlainText(T(u"捨てる"));
         View()->document()->setModified(true);
-        answer = QMessageBox::No;
+        answer = IUserPrompts::SaveAnswer::No;
         QVERIFY(Frame()->close());
         QCOMPARE(asked.size(), 4);
     }

@@ -1,6 +1,5 @@
 #include "ui/app/app_main.h"
 
-#include <QMessageBox>
 #include <QPointer>
 #include <QTimer>
 
@@ -15,6 +14,7 @@
 #include "ui/app/qt_translation.h"
 #include "ui/app/tessora_app.h"
 #include "ui/editor/main_frame.h"
+#include "ui/editor/qt_user_prompts.h"
 #include "ui/editor/tool_images.h"
 #include "ui/text/sjis_codec.h"
 
@@ -25,13 +25,12 @@ QString T(const char16_t* text) {
     return QString::fromUtf16(text);
 }
 
-// What the mailer adapters ask of the windows: message boxes and commands posted to the frame.
+// What the mailer adapters ask of the windows: message boxes without owner and commands
+// posted to the frame.
 class CMailerUi : public IMailerUi {
   public:
     void SetFrame(CMainFrame* frame) { m_pFrame = frame; }
-    void ShowMessage(const std::string& text) override {
-        QMessageBox::information(nullptr, T(u"Tessora"), SjisToQString(text));
-    }
+    void ShowMessage(const std::string& text) override { m_prompts.ShowInfo(SjisToQString(text)); }
     void PostCommand(int command) override {
         QPointer<CMainFrame> frame(m_pFrame);
         QMetaObject::invokeMethod(
@@ -45,6 +44,7 @@ class CMailerUi : public IMailerUi {
 
   private:
     CMainFrame* m_pFrame = nullptr;
+    CQtUserPrompts m_prompts;
 };
 
 }  // namespace
@@ -55,11 +55,11 @@ int RunEditor(QApplication& app, const std::vector<std::string>& args) {
     app.setWindowIcon(AppIcon());
     std::shared_ptr<ISettingsStore> store = OpenUserSettingsStore();
     SetDefaultSettingsStore(store);
+    CQtUserPrompts prompts;
     // A damaged store reads as defaults; say so once, before anything else.
     if (const std::string problem = store->LastError(); !problem.empty())
-        QMessageBox::warning(nullptr, T(u"Tessora"),
-                             T(u"設定ﾌｧｲﾙを読めないため、既定の設定で起動します。\n%1")
-                                 .arg(QString::fromLocal8Bit(problem.c_str())));
+        prompts.ShowError(T(u"設定ﾌｧｲﾙを読めないため、既定の設定で起動します。"),
+                          QString::fromLocal8Bit(problem.c_str()));
 
     CMailerUi ui;
     const std::unique_ptr<IProcessLauncher> launcher = CreateProcessLauncher();
@@ -74,9 +74,10 @@ int RunEditor(QApplication& app, const std::vector<std::string>& args) {
     services.ui = &ui;
     services.settings = store.get();
 
-    CTessoraApp editor(services);
+    CTessoraApp editor(services, prompts);
     if (!editor.InitInstance(args))
         return 1;
+    prompts.SetParent(editor.Frame());
     ui.SetFrame(editor.Frame());
     // The window class is registered once the window is up, so that the bus does not delay it.
     QTimer::singleShot(0, editor.Frame(),

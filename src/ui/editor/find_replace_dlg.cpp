@@ -6,12 +6,11 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-#include "ui/editor/tessora_view.h"
+#include "ui/editor/user_prompts.h"
 
 namespace tessora {
 namespace {
@@ -20,8 +19,9 @@ QString T(const char16_t* text) {
 }
 }  // namespace
 
-CFindReplaceDlg::CFindReplaceDlg(CTessoraView* view, bool replace, QWidget* parent)
-    : QDialog(parent), m_pView(view), m_bReplace(replace) {
+CFindReplaceDlg::CFindReplaceDlg(IFindTarget& target, IUserPrompts& prompts, bool replace,
+                                 QWidget* parent)
+    : QDialog(parent), m_target(target), m_prompts(prompts), m_bReplace(replace) {
     setWindowTitle(replace ? T(u"置換") : T(u"検索"));
     auto* grid = new QGridLayout;
     m_pFind = new QLineEdit(this);
@@ -99,28 +99,27 @@ void CFindReplaceDlg::UpdateButtons() {
 }
 
 void CFindReplaceDlg::NotFound() {
-    QMessageBox::information(this, T(u"Tessora"),
-                             T(u"\"%1\" が見つかりません。").arg(m_pFind->text()));
+    m_prompts.ShowInfo(T(u"\"%1\" が見つかりません。").arg(m_pFind->text()));
 }
 
 void CFindReplaceDlg::OnFindNext() {
     const bool down = m_bReplace || m_pDown->isChecked();
     emit searchChanged(m_pFind->text(), m_pMatchCase->isChecked(), m_pWholeWord->isChecked(), down);
-    if (!m_pView->FindText(m_pFind->text(), m_pMatchCase->isChecked(), m_pWholeWord->isChecked(),
+    if (!m_target.FindText(m_pFind->text(), m_pMatchCase->isChecked(), m_pWholeWord->isChecked(),
                            down))
         NotFound();
 }
 
 void CFindReplaceDlg::OnReplace() {
     emit searchChanged(m_pFind->text(), m_pMatchCase->isChecked(), m_pWholeWord->isChecked(), true);
-    if (!m_pView->ReplaceCurrent(m_pFind->text(), m_pReplace->text(), m_pMatchCase->isChecked(),
+    if (!m_target.ReplaceCurrent(m_pFind->text(), m_pReplace->text(), m_pMatchCase->isChecked(),
                                  m_pWholeWord->isChecked()))
         NotFound();
 }
 
 void CFindReplaceDlg::OnReplaceAll() {
     emit searchChanged(m_pFind->text(), m_pMatchCase->isChecked(), m_pWholeWord->isChecked(), true);
-    if (m_pView->ReplaceAll(m_pFind->text(), m_pReplace->text(), m_pMatchCase->isChecked(),
+    if (m_target.ReplaceAll(m_pFind->text(), m_pReplace->text(), m_pMatchCase->isChecked(),
                             m_pWholeWord->isChecked()) == 0)
         NotFound();
 }

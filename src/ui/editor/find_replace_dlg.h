@@ -12,12 +12,28 @@ class QRadioButton;
 
 namespace tessora {
 
-class CTessoraView;
+class IUserPrompts;
+
+/// What the dialogs search in (the body view).
+class IFindTarget {
+  public:
+    virtual ~IFindTarget() = default;
+    /// Searches from the selection in the given direction; selects the hit and returns true,
+    /// or returns false and leaves the selection.
+    virtual bool FindText(const QString& what, bool matchCase, bool wholeWord, bool down) = 0;
+    /// Replaces the selection when it matches `what`, then finds the next hit.
+    virtual bool ReplaceCurrent(const QString& what, const QString& with, bool matchCase,
+                                bool wholeWord) = 0;
+    /// Replaces every hit as one undo step; returns how many.
+    virtual int ReplaceAll(const QString& what, const QString& with, bool matchCase,
+                           bool wholeWord) = 0;
+};
 
 class CFindReplaceDlg : public QDialog {
     Q_OBJECT
   public:
-    CFindReplaceDlg(CTessoraView* view, bool replace, QWidget* parent);
+    /// `target` and `prompts` (which tells about a search without hit) must outlive the dialog.
+    CFindReplaceDlg(IFindTarget& target, IUserPrompts& prompts, bool replace, QWidget* parent);
 
     bool IsReplace() const { return m_bReplace; }
     void SetFindText(const QString& text);
@@ -40,7 +56,8 @@ class CFindReplaceDlg : public QDialog {
     void NotFound();
     void UpdateButtons();
 
-    CTessoraView* m_pView;
+    IFindTarget& m_target;
+    IUserPrompts& m_prompts;
     bool m_bReplace;
     QLineEdit* m_pFind = nullptr;
     QLineEdit* m_pReplace = nullptr;

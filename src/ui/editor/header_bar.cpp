@@ -9,6 +9,8 @@
 #include "ui/dialogs/dialog_units.h"
 #include "ui/editor/address_edit.h"
 #include "ui/editor/header_edit.h"
+#include "ui/editor/tessora_doc.h"
+#include "ui/editor/user_prompts.h"
 #include "ui/text/sjis_codec.h"
 
 namespace tessora {
@@ -32,7 +34,8 @@ QPushButton* MakeBookButton(QWidget& parent, const QString& text, int id) {
 
 }  // namespace
 
-CHeaderBar::CHeaderBar(QWidget* parent) : QWidget(parent) {
+CHeaderBar::CHeaderBar(IUserPrompts& prompts, QWidget* parent)
+    : QWidget(parent), m_prompts(prompts) {
     setObjectName(QString::number(IDD_HEADER_BAR));
     // A strip across the frame: as wide as the frame, as tall as its rows.
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
@@ -102,34 +105,52 @@ void CHeaderBar::SetAddressSources(AddressMenuFiller menuFill, AddressTreeFiller
     m_pCc->SetAddressMenuFiller(m_menuFill);
 }
 
-void CHeaderBar::TakeTypedTexts() {
-    m_fields.m_strSubject = QStringToSjis(m_pSubject->text());
-    m_fields.m_strTo = QStringToSjis(m_pTo->text());
-    m_fields.m_strCc = QStringToSjis(m_pCc->text());
+void CHeaderBar::Bind(CTessoraDoc& doc) {
+    m_pFields = &doc.Fields();
+    connect(&doc, &CTessoraDoc::takeEdits, this,
+            [this](QString* unencodable) { TakeTypedTexts(unencodable); });
+    connect(&doc, &CTessoraDoc::fieldsChanged, this, &CHeaderBar::ShowFields);
+    ShowFields();
+}
+
+void CHeaderBar::TakeTypedTexts(QString* unencodable) {
+    QString missing;
+    QString* const collect = unencodable != nullptr ? &missing : nullptr;
+    HeaderFields& fields = Fields();
+    fields.m_strSubject = QStringToSjis(m_pSubject->text(), collect);
+    if (unencodable != nullptr)
+        *unencodable += missing;
+    fields.m_strTo = QStringToSjis(m_pTo->text(), collect);
+    if (unencodable != nullptr)
+        *unencodable += missing;
+    fields.m_strCc = QStringToSjis(m_pCc->text(), collect);
+    if (unencodable != nullptr)
+        *unencodable += missing;
 }
 
 void CHeaderBar::ShowFields() {
-    m_pSubject->setText(SjisToQString(m_fields.m_strSubject));
-    m_pTo->setText(SjisToQString(m_fields.m_strTo));
-    m_pCc->setText(SjisToQString(m_fields.m_strCc));
-    const bool hasReplyTo = !m_fields.m_strReplyTo.empty();
-    m_pReplyTo->setText(hasReplyTo
-                            ? QStringLiteral("Reply-To: ") + SjisToQString(m_fields.m_strReplyTo)
-                            : QString());
+    const HeaderFields& fields = Fields();
+    m_pSubject->setText(SjisToQString(fields.m_strSubject));
+    m_pTo->setText(SjisToQString(fields.m_strTo));
+    m_pCc->setText(SjisToQString(fields.m_strCc));
+    const bool hasReplyTo = !fields.m_strReplyTo.empty();
+    m_pReplyTo->setText(
+        hasReplyTo ? QStringLiteral("Reply-To: ") + SjisToQString(fields.m_strReplyTo) : QString());
     m_pReplyTo->setVisible(hasReplyTo);
 }
 
 std::string CHeaderBar::ComposeHeaderText(const CMailer& mailer) {
     TakeTypedTexts();
-    return tessora::ComposeHeaderText(m_fields, mailer);
+    return tessora::ComposeHeaderText(Fields(), mailer);
 }
 
 void CHeaderBar::OnAddressBook(int buttonId) {
     TakeTypedTexts();
-    std::string& field = buttonId == IDC_CC_BOOK ? m_fields.m_strCc : m_fields.m_strTo;
+    HeaderFields& fields = Fields();
+    std::string& field = buttonId == IDC_CC_BOOK ? fields.m_strCc : fields.m_strTo;
     CAddressSelectDlg dlg(m_treeFill, window());
     dlg.m_strAddress = field;
-    const int result = m_runSelectDialog ? m_runSelectDialog(dlg) : dlg.exec();
+    const int result = m_prompts.RunModal(dlg);
     if (result != QDialog::Accepted) {
         return;
     }
@@ -143,15 +164,15 @@ void CHeaderBar::OnAddressBook(int buttonId) {
 
 void CHeaderBar::OnMailHeader() {
     TakeTypedTexts();
+    HeaderFields& fields = Fields();
     CDetailSheet sheet(m_treeFill, window());
-    std::string* const values[] = {&m_fields.m_strSubject, &m_fields.m_strTo,
-                                   &m_fields.m_strCc,      &m_fields.m_strBcc,
-                                   &m_fields.m_strFrom,    &m_fields.m_strReplyTo};
+    std::string* const values[] = {&fields.m_strSubject, &fields.m_strTo,   &fields.m_strCc,
+                                   &fields.m_strBcc,     &fields.m_strFrom, &fields.m_strReplyTo};
     for (int i = 0; i < 6; ++i) {
         sheet.Value(i) = *values[i];
     }
-    sheet.Value(CDetailSheet::kOther) = JoinOtherLines(m_fields.m_otherLines);
-    const int result = m_runDetailSheet ? m_runDetailSheet(sheet) : sheet.exec();
+    sheet.Value(CDetailSheet::kOther) = JoinOtherLines(fields.m_otherLines);
+    const int result = m_prompts.RunModal(sheet);
     if (result != QDialog::Accepted) {
         return;
     }
@@ -161,8 +182,8 @@ void CHeaderBar::OnMailHeader() {
         *values[i] = sheet.Value(i);
     }
     std::vector<std::string> lines = SplitOtherLines(sheet.Value(CDetailSheet::kOther));
-    changed = changed || lines != m_fields.m_otherLines;
-    m_fields.m_otherLines = std::move(lines);
+    changed = changed || lines != fields.m_otherLines;
+    fields.m_otherLines = std::move(lines);
     ShowFields();
     if (changed) {
         emit modified();

@@ -1,16 +1,17 @@
 #pragma once
 /// CHeaderBar: the strip below the tool bars with the Subject, To and Cc fields and the "宛先"
-/// and "同報" buttons. It owns the message's header fields (also Bcc, From, Reply-To and the
-/// other header lines, edited in the detail sheet) and shows Subject, To and Cc. The three
+/// and "同報" buttons. It shows the message's header fields (the document's, once bound to it;
+/// Bcc, From, Reply-To and the other header lines are edited in the detail sheet) and shows
+/// Subject, To and Cc. The three
 /// fields stretch to 4 pixels short of the bar's right edge. When Reply-To is set (a mailto:
 /// URL can set it), a line under the fields names it, so the user sees where replies go.
 ///
 /// The fields and the edits are brought into step explicitly: TakeTypedTexts() copies the
-/// three edit texts into the fields, ShowFields() the fields into the edits.
+/// three edit texts into the fields, ShowFields() the fields into the edits. Bound to a
+/// document, the bar does both when the document asks (takeEdits, fieldsChanged).
 
 #include <QWidget>
 
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,8 @@ class CAddressEdit;
 class CMailer;
 class CDetailSheet;
 class CHeaderEdit;
+class CTessoraDoc;
+class IUserPrompts;
 
 class CHeaderBar : public QWidget {
     Q_OBJECT
@@ -40,15 +43,23 @@ class CHeaderBar : public QWidget {
         IDC_CC_BOOK = 1030,
     };
 
-    explicit CHeaderBar(QWidget* parent = nullptr);
+    /// The address dialog and the detail sheet run through `prompts`, which must outlive the
+    /// bar. Until Bind() the bar shows fields of its own.
+    explicit CHeaderBar(IUserPrompts& prompts, QWidget* parent = nullptr);
     ~CHeaderBar() override;
 
-    /// The header fields. After changing them call ShowFields() to refresh the edits.
-    HeaderFields& Fields() { return m_fields; }
-    const HeaderFields& Fields() const { return m_fields; }
+    /// Shows the fields of `doc` from now on (which must outlive the bar) and follows its
+    /// requests: typed texts go into its fields on takeEdits, the edits are refreshed on
+    /// fieldsChanged.
+    void Bind(CTessoraDoc& doc);
 
-    /// Copies the Subject, To and Cc edit texts into the fields.
-    void TakeTypedTexts();
+    /// The header fields. After changing them call ShowFields() to refresh the edits.
+    HeaderFields& Fields() { return *m_pFields; }
+    const HeaderFields& Fields() const { return *m_pFields; }
+
+    /// Copies the Subject, To and Cc edit texts into the fields. `unencodable` (may be null)
+    /// gets the typed characters Shift_JIS cannot hold appended (they are stored as "?").
+    void TakeTypedTexts(QString* unencodable = nullptr);
     /// Copies Subject, To and Cc into the edits (which then count as not modified) and shows or
     /// hides the Reply-To line.
     void ShowFields();
@@ -80,11 +91,6 @@ class CHeaderBar : public QWidget {
     CAddressEdit* CcEdit() const { return m_pCc; }
     QLabel* ReplyToLine() const { return m_pReplyTo; }
 
-    /// Run the modal dialogs; tests replace them to answer without a modal loop. They return
-    /// the dialog's result code.
-    std::function<int(CAddressSelectDlg&)> m_runSelectDialog;
-    std::function<int(CDetailSheet&)> m_runDetailSheet;
-
     /// The other header lines joined for the detail sheet: CR LF between lines, none after
     /// the last.
     static std::string JoinOtherLines(const std::vector<std::string>& lines);
@@ -99,7 +105,9 @@ class CHeaderBar : public QWidget {
     void modified();
 
   private:
-    HeaderFields m_fields;
+    IUserPrompts& m_prompts;
+    HeaderFields m_ownFields;
+    HeaderFields* m_pFields = &m_ownFields;
     CHeaderEdit* m_pSubject = nullptr;
     CAddressEdit* m_pTo = nullptr;
     CAddressEdit* m_pCc = nullptr;

@@ -5,46 +5,40 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QCoreApplication>
-#include <QDesktopServices>
 #include <QDialog>
-#include <QDialogButtonBox>
 #include <QDir>
-#include <QFile>
-#include <QFileDialog>
 #include <QFileInfo>
-#include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
-#include <QMessageBox>
 #include <QPointer>
-#include <QScreen>
+#include <QSaveFile>
 #include <QStatusBar>
 #include <QToolBar>
-#include <QUrl>
 #include <QVBoxLayout>
 
-#include <algorithm>
-#include <fstream>
-#include <vector>
+#include <sstream>
 
 #include "core/app/header_fields.h"
-#include "core/mailers/mailer.h"
-#include "core/mailers/mailer_holder.h"
 #include "core/mailers/selector_list.h"
 #include "core/settings/reg_export.h"
 #include "core/settings/settings_key.h"
 #include "core/settings/settings_schema.h"
 #include "core/system/window_system.h"
-#include "ui/editor/address_edit.h"
+#include "ui/editor/about_box.h"
 #include "ui/editor/address_sources.h"
+#include "ui/editor/bar_layout.h"
 #include "ui/editor/command_ids.h"
+#include "ui/editor/frame_tables.h"
 #include "ui/editor/header_bar.h"
 #include "ui/editor/header_edit.h"
 #include "ui/editor/lock_keys.h"
+#include "ui/editor/settings_dialog_factory.h"
 #include "ui/editor/tessora_doc.h"
 #include "ui/editor/tessora_view.h"
 #include "ui/editor/tool_images.h"
+#include "ui/editor/user_prompts.h"
 #include "ui/text/sjis_codec.h"
 
 namespace tessora {
@@ -54,197 +48,6 @@ QString T(const char16_t* text) {
     return QString::fromUtf16(text);
 }
 
-struct Prompt {
-    int id;
-    const char16_t* text;
-};
-
-// Status text, a line end, tool tip.
-constexpr Prompt kPrompts[] = {
-    {ID_FILE_NEW, u"新規にﾌｧｲﾙを作成\n新規ﾌｧｲﾙ"},
-    {ID_FILE_OPEN, u"既存のﾌｧｲﾙを開く\n開く"},
-    {ID_FILE_SAVE, u"作業中のﾌｧｲﾙを保存\n保存"},
-    {ID_SETTINGS, u"設定ダイアログを開きます\n設定"},
-    {ID_EDIT_CUT, u"選択範囲を切り取ってｸﾘｯﾌﾟﾎﾞｰﾄﾞに保存\n切り取り"},
-    {ID_EDIT_COPY, u"選択範囲をｺﾋﾟｰしてｸﾘｯﾌﾟﾎﾞｰﾄﾞに保存\nｺﾋﾟ-"},
-    {ID_EDIT_PASTE, u"ｸﾘｯﾌﾟﾎﾞｰﾄﾞの内容を貼り付け\n貼り付け"},
-    {ID_EDIT_FIND, u"指定した文字列の検索\n検索"},
-    {ID_EDIT_REPEAT, u"直前に行った検索を繰り返す\n次を検索"},
-    {ID_EDIT_REPLACE, u"指定した文字列を他の文字列で置換\n置換"},
-    {ID_FILE_PRINT, u"作業中のﾌｧｲﾙを印刷\n印刷"},
-    {ID_PGP_ENCRYPT, u"選択範囲を暗号化\n暗号化"},
-    {ID_PGP_SIGN, u"署名する\n署名"},
-    {ID_PGP_ENCRYPT_SIGN, u"選択範囲を暗号化+署名\n暗号化+署名"},
-    {ID_KANJI_CODE, u"暗号化/署名時の漢字コードの選択\n漢字コード選択"},
-    {ID_MAIL_HEADER, u"ﾍｯﾀﾞ情報の編集\nﾍｯﾀﾞ情報"},
-    {ID_MAIL_SEND, u"メールを送信します\n送信"},
-    {IDC_SIGNATURE, u"ｼｸﾞﾈﾁｬの選択\nｼｸﾞﾈﾁｬ選択"},
-    {ID_VIEW_PGPBAR, u"PGP ﾂｰﾙ ﾊﾞｰの表示/非表示\nPGP ﾂｰﾙ ﾊﾞｰの表示/非表示"},
-    {ID_VIEW_MAILBAR, u"ﾒｰﾙ操作 ﾂｰﾙ ﾊﾞｰの表示/非表示\nﾒｰﾙ操作 ﾂｰﾙ ﾊﾞｰの表示/非表示"},
-    {ID_VIEW_TOOLBAR, u"ﾒｲﾝ ﾂｰﾙ ﾊﾞｰの表示/非表示\nﾒｲﾝ ﾂｰﾙ ﾊﾞｰの表示/非表示"},
-    {ID_VIEW_STATUS_BAR, u"ｽﾃｰﾀｽ ﾊﾞｰの表示/非表示\nｽﾃｰﾀｽ ﾊﾞｰの表示/非表示"},
-    {ID_VIEW_HEADERBAR, u"ﾍｯﾀﾞｰﾊﾞｰの表示または非表示\nﾍｯﾀﾞｰﾊﾞｰの表示/非表示"},
-    {ID_EXPORT_SETTINGS, u"設定情報を保存します\n設定情報の保存"},
-};
-
-struct MenuItem {
-    const char16_t* text;  // null: separator; "*" followed by the title: a sub-menu start
-    int id;
-};
-
-struct MenuDef {
-    const char16_t* title;
-    std::vector<MenuItem> items;
-};
-
-// The main menu; a sub-menu runs from its "*title" entry to the entry with id -1.
-const std::vector<MenuDef>& Menus() {
-    static const std::vector<MenuDef> menus = {
-        {u"ﾌｧｲﾙ(&F)",
-         {{u"新規作成(&N)\tCtrl+N", ID_FILE_NEW},
-          {u"開く(&O)...\tCtrl+O", ID_FILE_OPEN},
-          {u"上書き保存(&S)\tCtrl+S", ID_FILE_SAVE},
-          {u"名前を付けて保存(&A)...", ID_FILE_SAVE_AS},
-          {nullptr, 0},
-          {u"印刷(&P)...\tCtrl+P", ID_FILE_PRINT},
-          {u"印刷ﾌﾟﾚﾋﾞｭｰ(&V)", ID_FILE_PRINT_PREVIEW},
-          {u"ﾌﾟﾘﾝﾀの設定(&R)...", ID_FILE_PRINT_SETUP},
-          {nullptr, 0},
-          {u"設定情報の保存(&R)", ID_EXPORT_SETTINGS},
-          {nullptr, 0},
-          {u"ｱﾌﾟﾘｹｰｼｮﾝの終了(&X)", ID_APP_EXIT}}},
-        {u"編集(&E)",
-         {{u"元に戻す(&U)\tCtrl+Z", ID_EDIT_UNDO},
-          {nullptr, 0},
-          {u"切り取り(&T)\tCtrl+X", ID_EDIT_CUT},
-          {u"ｺﾋﾟｰ(&C)\tCtrl+C", ID_EDIT_COPY},
-          {u"貼り付け(&P)\tCtrl+V", ID_EDIT_PASTE},
-          {u"すべて選択(&L)\tCtrl+A", ID_EDIT_SELECT_ALL},
-          {nullptr, 0},
-          {u"検索(&F)...\tCtrl+F", ID_EDIT_FIND},
-          {u"次を検索(&I)\tF3", ID_EDIT_REPEAT},
-          {u"置換(&E)\tCtrl+H", ID_EDIT_REPLACE}}},
-        {u"表示(&V)",
-         {{u"ﾌｫﾝﾄ(&F)", ID_VIEW_FONT},
-          {nullptr, 0},
-          {u"*ﾂｰﾙ ﾊﾞｰ(&T)", 0},
-          {u"ﾒｲﾝ ﾂｰﾙﾊﾞｰ(&T)", ID_VIEW_TOOLBAR},
-          {u"PGP ﾂｰﾙﾊﾞｰ(&T)", ID_VIEW_PGPBAR},
-          {u"ﾒｰﾙ操作 ﾂｰﾙﾊﾞｰ(&T)", ID_VIEW_MAILBAR},
-          {nullptr, -1},
-          {u"ｽﾃｰﾀｽ ﾊﾞｰ(&S)", ID_VIEW_STATUS_BAR},
-          {u"ﾍｯﾀﾞｰﾊﾞｰ(&H)", ID_VIEW_HEADERBAR}}},
-        {u"ﾒｰﾙ(&M)",
-         {{u"ﾍｯﾀﾞ情報(&H)", ID_MAIL_HEADER}, {nullptr, 0}, {u"送信(&S)", ID_MAIL_SEND}}},
-        {u"PGP(&P)",
-         {{u"選択範囲を暗号化(&E)", ID_PGP_ENCRYPT},
-          {u"署名(&S)", ID_PGP_SIGN},
-          {u"選択範囲を暗号化+署名(&P)", ID_PGP_ENCRYPT_SIGN}}},
-        {u"ﾍﾙﾌﾟ(&H)",
-         {{u"ﾄﾋﾟｯｸの検索(&H)", ID_HELP_INDEX},
-          {nullptr, 0},
-          {u"ﾊﾞｰｼﾞｮﾝ情報(Tessora) (&A)...", ID_APP_ABOUT}}},
-    };
-    return menus;
-}
-
-struct Accel {
-    int id;
-    std::vector<QKeySequence> keys;
-};
-
-const std::vector<Accel>& Accelerators() {
-    static const std::vector<Accel> accels = {
-        {ID_FILE_NEW, {QKeySequence(Qt::CTRL | Qt::Key_N)}},
-        {ID_FILE_OPEN, {QKeySequence(Qt::CTRL | Qt::Key_O)}},
-        {ID_FILE_SAVE, {QKeySequence(Qt::CTRL | Qt::Key_S)}},
-        {ID_FILE_PRINT, {QKeySequence(Qt::CTRL | Qt::Key_P)}},
-        {ID_EDIT_UNDO,
-         {QKeySequence(Qt::CTRL | Qt::Key_Z), QKeySequence(Qt::ALT | Qt::Key_Backspace)}},
-        {ID_EDIT_CUT,
-         {QKeySequence(Qt::CTRL | Qt::Key_X), QKeySequence(Qt::SHIFT | Qt::Key_Delete)}},
-        {ID_EDIT_COPY,
-         {QKeySequence(Qt::CTRL | Qt::Key_C), QKeySequence(Qt::CTRL | Qt::Key_Insert)}},
-        {ID_EDIT_PASTE,
-         {QKeySequence(Qt::CTRL | Qt::Key_V), QKeySequence(Qt::SHIFT | Qt::Key_Insert)}},
-        {ID_EDIT_SELECT_ALL, {QKeySequence(Qt::CTRL | Qt::Key_A)}},
-        {ID_EDIT_FIND, {QKeySequence(Qt::CTRL | Qt::Key_F)}},
-        {ID_EDIT_REPEAT, {QKeySequence(Qt::Key_F3)}},
-        {ID_EDIT_REPLACE, {QKeySequence(Qt::CTRL | Qt::Key_H)}},
-        {ID_OLE_EDIT_PROPERTIES, {QKeySequence(Qt::ALT | Qt::Key_Return)}},
-        {ID_NEXT_PANE, {QKeySequence(Qt::Key_F6)}},
-        {ID_PREV_PANE, {QKeySequence(Qt::SHIFT | Qt::Key_F6)}},
-        {ID_HELP, {QKeySequence(Qt::Key_F1)}},
-        {ID_CONTEXT_HELP, {QKeySequence(Qt::SHIFT | Qt::Key_F1)}},
-    };
-    return accels;
-}
-
-// Main bar slots; 0 is a separator.
-constexpr int kMainBarSlots[] = {ID_FILE_NEW,
-                                 ID_FILE_OPEN,
-                                 ID_FILE_SAVE,
-                                 0,
-                                 ID_SETTINGS,
-                                 0,
-                                 ID_EDIT_CUT,
-                                 ID_EDIT_COPY,
-                                 ID_EDIT_PASTE,
-                                 0,
-                                 ID_EDIT_FIND,
-                                 ID_EDIT_REPEAT,
-                                 0,
-                                 ID_EDIT_REPLACE,
-                                 0,
-                                 ID_FILE_PRINT};
-constexpr int kPGPBarSlots[] = {ID_PGP_ENCRYPT, ID_PGP_SIGN, ID_PGP_ENCRYPT_SIGN, 0};
-constexpr int kMailBarSlots[] = {ID_MAIL_HEADER, 0, ID_MAIL_SEND, 0};
-
-unsigned AreaStyle(Qt::ToolBarArea area) {
-    switch (area) {
-        case Qt::BottomToolBarArea:
-            return CBRS_ALIGN_BOTTOM;
-        case Qt::LeftToolBarArea:
-            return CBRS_ALIGN_LEFT;
-        case Qt::RightToolBarArea:
-            return CBRS_ALIGN_RIGHT;
-        default:
-            return CBRS_ALIGN_TOP;
-    }
-}
-
-// The dock side the stored style names, in the order top, bottom, left, right; with none of the
-// bits the first side the bar allows.
-Qt::ToolBarArea AreaFromStyle(unsigned style, Qt::ToolBarAreas allowed) {
-    if (style & CBRS_ALIGN_TOP)
-        return Qt::TopToolBarArea;
-    if (style & CBRS_ALIGN_BOTTOM)
-        return Qt::BottomToolBarArea;
-    if (style & CBRS_ALIGN_LEFT)
-        return Qt::LeftToolBarArea;
-    if (style & CBRS_ALIGN_RIGHT)
-        return Qt::RightToolBarArea;
-    for (Qt::ToolBarArea a :
-         {Qt::TopToolBarArea, Qt::BottomToolBarArea, Qt::LeftToolBarArea, Qt::RightToolBarArea})
-        if (allowed & a)
-            return a;
-    return Qt::TopToolBarArea;
-}
-
-QRect ReadRect(const CSettingsKey& key) {
-    const auto v = [&key](const DWordSetting& s) {
-        return static_cast<int>(key.GetDWord(s.name, s.def));
-    };
-    return QRect(QPoint(v(kLeft), v(kTop)), QPoint(v(kRight) - 1, v(kBottom) - 1));
-}
-
-void WriteRect(CSettingsKey& key, const QRect& r) {
-    key.SetDWord(kTop.name, static_cast<DWORD>(r.top()));
-    key.SetDWord(kBottom.name, static_cast<DWORD>(r.top() + r.height()));
-    key.SetDWord(kLeft.name, static_cast<DWORD>(r.left()));
-    key.SetDWord(kRight.name, static_cast<DWORD>(r.left() + r.width()));
-}
-
 // A bar's rectangle in screen coordinates.
 QRect ScreenRect(const QWidget* w) {
     if (w->isWindow())
@@ -252,20 +55,27 @@ QRect ScreenRect(const QWidget* w) {
     return QRect(w->mapToGlobal(QPoint(0, 0)), w->size());
 }
 
-CSettingsRootKey ProductKey() {
-    return CSettingsRootKey(kMakerName, kProductName);
+// The lock keys whose lights the status bar shows: only their release can change a light.
+bool IsLockKey(int key) {
+    switch (key) {
+        case Qt::Key_CapsLock:
+        case Qt::Key_NumLock:
+        case Qt::Key_ScrollLock:
+        case Qt::Key_Kana_Lock:
+        case Qt::Key_Kana_Shift:
+        case Qt::Key_Hiragana_Katakana:
+        case Qt::Key_Katakana:
+        case Qt::Key_Hiragana:
+            return true;
+        default:
+            return false;
+    }
 }
 
 }  // namespace
 
-QString CommandPrompt(int id) {
-    for (const Prompt& p : kPrompts)
-        if (p.id == id)
-            return T(p.text);
-    return {};
-}
-
-CMainFrame::CMainFrame(QWidget* parent) : QMainWindow(parent) {
+CMainFrame::CMainFrame(IUserPrompts& prompts, QWidget* parent)
+    : QMainWindow(parent), m_prompts(prompts) {
     setObjectName(QStringLiteral(u"Dravena"));
     setWindowTitle(T(u"Tessora"));
     setDockOptions(QMainWindow::AnimatedDocks);
@@ -338,27 +148,24 @@ void CMainFrame::BuildMenu() {
 }
 
 bool CMainFrame::BuildToolBars() {
-    auto makeBar = [this](const QString& title, const QString& name, const int* ids,
-                          std::size_t count) {
+    auto makeBar = [this](const QString& title, const QString& name, std::span<const int> ids) {
         auto* bar = new QToolBar(title, this);
         bar->setObjectName(name);
         bar->setIconSize(QSize(16, 15));
-        for (std::size_t i = 0; i < count; ++i) {
-            if (ids[i] == 0) {
+        for (const int id : ids) {
+            if (id == 0) {
                 bar->addSeparator();
                 continue;
             }
-            QAction* a = Action(ids[i]);
-            a->setIcon(ToolIcon(ids[i]));
+            QAction* a = Action(id);
+            a->setIcon(ToolIcon(id));
             bar->addAction(a);
         }
         return bar;
     };
-    m_wndToolBar =
-        makeBar(T(u"Tessora"), QStringLiteral(u"Tool"), kMainBarSlots, std::size(kMainBarSlots));
-    m_wndPGPBar = makeBar(T(u"PGP"), QStringLiteral(u"PGP"), kPGPBarSlots, std::size(kPGPBarSlots));
-    m_wndMailBar =
-        makeBar(T(u"ﾒｰﾙ操作"), QStringLiteral(u"Mail"), kMailBarSlots, std::size(kMailBarSlots));
+    m_wndToolBar = makeBar(T(u"Tessora"), QStringLiteral(u"Tool"), MainBarSlots());
+    m_wndPGPBar = makeBar(T(u"PGP"), QStringLiteral(u"PGP"), PGPBarSlots());
+    m_wndMailBar = makeBar(T(u"ﾒｰﾙ操作"), QStringLiteral(u"Mail"), MailBarSlots());
     m_wndToolBar->setAllowedAreas(Qt::AllToolBarAreas);
     m_wndPGPBar->setAllowedAreas(Qt::TopToolBarArea);
     m_wndMailBar->setAllowedAreas(Qt::TopToolBarArea);
@@ -433,17 +240,23 @@ bool CMainFrame::Create(CTessoraDoc* doc) {
     auto* layout = new QVBoxLayout(client);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    m_pHeaderBar = new CHeaderBar(client);
+    m_pHeaderBar = new CHeaderBar(m_prompts, client);
     m_pHeaderBar->setObjectName(QStringLiteral(u"104"));
-    if (doc != nullptr)
+    if (doc != nullptr) {
+        m_pHeaderBar->Bind(*doc);
         m_pHeaderBar->SetAddressSources(AddressMenuFillerFor(doc->Mailers()),
                                         AddressTreeFillerFor(doc->Mailers()));
-    connect(m_pHeaderBar, &CHeaderBar::modified, this, [this] {
-        if (m_pDoc != nullptr)
-            m_pDoc->SetModifiedFlag(true);
-    });
+        connect(m_pHeaderBar, &CHeaderBar::modified, doc, [doc] { doc->SetModifiedFlag(true); });
+        connect(doc, &CTessoraDoc::titleChanged, this, &QWidget::setWindowTitle);
+        // The signature selection is part of the fields the document may replace.
+        connect(doc, &CTessoraDoc::fieldsChanged, this, [this] {
+            m_wndSignatureCombo->setCurrentIndex(
+                m_pHeaderBar->Fields().m_signatures.GetSelection());
+        });
+    }
     layout->addWidget(m_pHeaderBar);
-    m_pView = new CTessoraView(this, client);
+    m_pView = new CTessoraView(doc, m_prompts, client);
+    connect(m_pView, &CTessoraView::commandRequested, this, &CMainFrame::OnCommand);
     layout->addWidget(m_pView, 1);
     setCentralWidget(client);
 
@@ -453,7 +266,7 @@ bool CMainFrame::Create(CTessoraDoc* doc) {
     FillSignatureList();
     m_pHeaderBar->ShowFields();
     connect(m_wndSignatureCombo, &QComboBox::activated, this,
-            [this](int index) { Fields().m_signatures.Select(index); });
+            [this](int index) { m_pHeaderBar->Fields().m_signatures.Select(index); });
 
     connect(m_wndToolBar, &QToolBar::visibilityChanged, this, &CMainFrame::UpdateCommandStates);
     connect(m_wndPGPBar, &QToolBar::visibilityChanged, this, &CMainFrame::UpdateCommandStates);
@@ -491,8 +304,15 @@ void CMainFrame::UpdateCommandStates() {
     check(ID_VIEW_MAILBAR, m_wndMailBar);
     check(ID_VIEW_STATUS_BAR, statusBar());
     check(ID_VIEW_HEADERBAR, m_pHeaderBar);
-    if (m_pView != nullptr)
-        m_pView->UpdateCommandStates();
+    // The PGP commands stay greyed until the view has found them usable.
+    if (m_pView != nullptr) {
+        const std::pair<int, bool> pgp[] = {{ID_PGP_ENCRYPT, m_pView->m_bEncryptEnabled},
+                                            {ID_PGP_SIGN, m_pView->m_bSignEnabled},
+                                            {ID_PGP_ENCRYPT_SIGN, m_pView->m_bEncryptSignEnabled}};
+        for (const auto& [id, enabled] : pgp)
+            if (QAction* action = Action(id))
+                action->setEnabled(enabled);
+    }
 }
 
 void CMainFrame::ShowControlBar(QWidget* bar, bool show) {
@@ -565,7 +385,7 @@ bool CMainFrame::OnCommand(int id) {
 
 void CMainFrame::LoadKanjiCode() {
     m_wndKanjiCombo->setCurrentIndex(0);
-    const DWORD code = ProductKey().GetDWord(kKanjiCode.name, kKanjiCode.def);
+    const DWORD code = OpenProductKey().GetDWord(kKanjiCode.name, kKanjiCode.def);
     for (int i = 0; i < m_wndKanjiCombo->count(); ++i) {
         if (m_wndKanjiCombo->itemData(i).toUInt() == code) {
             m_wndKanjiCombo->setCurrentIndex(i);
@@ -578,12 +398,12 @@ void CMainFrame::OnKanjiCodeChange() {
     const int index = m_wndKanjiCombo->currentIndex();
     if (index < 0)
         return;
-    CSettingsRootKey root = ProductKey();
+    CSettingsRootKey root = OpenProductKey();
     root.SetDWord(kKanjiCode.name, m_wndKanjiCombo->itemData(index).toUInt());
 }
 
 void CMainFrame::FillSignatureList() {
-    SelectorList& list = Fields().m_signatures;
+    SelectorList& list = m_pHeaderBar->Fields().m_signatures;
     if (m_pDoc == nullptr || !m_pDoc->FillSignatureList(list)) {
         if (m_pDoc == nullptr)
             list.Clear();
@@ -597,8 +417,9 @@ void CMainFrame::FillSignatureList() {
 }
 
 void CMainFrame::SelectSignature(const std::string& text) {
-    Fields().SelectSignature(text);
-    m_wndSignatureCombo->setCurrentIndex(Fields().m_signatures.GetSelection());
+    HeaderFields& fields = m_pHeaderBar->Fields();
+    fields.SelectSignature(text);
+    m_wndSignatureCombo->setCurrentIndex(fields.m_signatures.GetSelection());
 }
 
 std::string CMainFrame::GetSelectedSignature() const {
@@ -626,87 +447,50 @@ void CMainFrame::DockControlBar(QToolBar* bar, Qt::ToolBarArea area) {
     bar->setVisible(!hidden);
 }
 
-void CMainFrame::RestoreBar(QToolBar* bar, bool floating, unsigned style, const QRect& rect) {
-    if (floating)
-        FloatControlBar(bar, rect.topLeft());
-    else
-        DockControlBar(bar, AreaFromStyle(style, bar->allowedAreas()));
-}
-
 void CMainFrame::LoadBarState() {
-    CSettingsRootKey root = ProductKey();
-    const CSettingsKey position = root.OpenSubKey(kPositionKey, false);
-    if (position.GetDWord(kSavePosition.name, kSavePosition.def) != 0) {
-        const QRect frame = ReadRect(position.OpenSubKey(kPositionMainKey, false));
-        if (frame.width() > 0 && frame.height() > 0)
-            setGeometry(frame);
-
-        // Bars on the same side go back in the order of their stored places, a new row where
-        // the stored rows differ.
-        struct Stored {
-            QToolBar* bar;
-            bool floating;
-            unsigned style;
-            QRect rect;
-        };
-        std::vector<Stored> bars;
-        QToolBar* const order[] = {m_wndToolBar, m_wndPGPBar, m_wndMailBar};
-        for (std::size_t i = 0; i < 3; ++i) {
-            const CSettingsKey key = position.OpenSubKey(kPositionBarKeys[i], false);
-            Stored s{order[i], key.GetDWord(kFloting.name, kFloting.def) != 0,
-                     key.GetDWord(kStyle.name, kStyle.def), ReadRect(key)};
-            if (key.GetDWord(kVisible.name, kVisible.def) != kBarVisibleBit)
-                s.bar->hide();
-            bars.push_back(s);
-        }
-        std::stable_sort(bars.begin(), bars.end(), [](const Stored& a, const Stored& b) {
-            const bool ha = a.style & (CBRS_ALIGN_TOP | CBRS_ALIGN_BOTTOM);
-            const bool hb = b.style & (CBRS_ALIGN_TOP | CBRS_ALIGN_BOTTOM);
-            if (ha && hb && a.rect.top() != b.rect.top())
-                return a.rect.top() < b.rect.top();
-            if (ha && hb)
-                return a.rect.left() < b.rect.left();
-            return false;
-        });
-        std::map<Qt::ToolBarArea, int> lastRow;
-        for (const Stored& s : bars) {
-            if (!s.floating) {
-                const Qt::ToolBarArea area = AreaFromStyle(s.style, s.bar->allowedAreas());
-                const bool horizontal = area == Qt::TopToolBarArea || area == Qt::BottomToolBarArea;
-                const int row = horizontal ? s.rect.top() : s.rect.left();
-                auto it = lastRow.find(area);
-                if (it != lastRow.end() && std::abs(row - it->second) > 4)
-                    addToolBarBreak(area);
-                lastRow[area] = row;
-            }
-            RestoreBar(s.bar, s.floating, s.style, s.rect);
+    BarLayout layout;
+    {
+        const CSettingsRootKey root = OpenProductKey();
+        layout = ReadBarLayout(root);
+    }
+    if (layout.savePosition) {
+        if (!layout.frame.isEmpty())
+            setGeometry(layout.frame);
+        QToolBar* const bars[] = {m_wndToolBar, m_wndPGPBar, m_wndMailBar};
+        for (std::size_t i = 0; i < 3; ++i)
+            if (!layout.bars[i].visible)
+                bars[i]->hide();
+        const std::array<Qt::ToolBarAreas, 3> allowed = {
+            bars[0]->allowedAreas(), bars[1]->allowedAreas(), bars[2]->allowedAreas()};
+        for (const BarRestoreStep& step : PlanBarRestore(layout, allowed)) {
+            const StoredBar& stored = layout.bars[step.bar];
+            if (step.newRow)
+                addToolBarBreak(step.area);
+            if (stored.floating)
+                FloatControlBar(bars[step.bar], stored.rect.topLeft());
+            else
+                DockControlBar(bars[step.bar], step.area);
         }
     }
-    const CSettingsKey head = position.OpenSubKey(kPositionHeadKey, false);
     if (m_pHeaderBar != nullptr)
-        m_pHeaderBar->setVisible(head.GetDWord(kVisible.name, kVisible.def) == kBarVisibleBit);
+        m_pHeaderBar->setVisible(layout.headerVisible);
 }
 
 void CMainFrame::SaveBarState() {
-    CSettingsRootKey root = ProductKey();
-    const CSettingsKey position = root.OpenSubKey(kPositionKey, false);
-    if (position.GetDWord(kSavePosition.name, kSavePosition.def) == 0)
-        return;
-    CSettingsKey main = position.CreateSubKey(kPositionMainKey);
-    WriteRect(main, geometry());
-    QToolBar* const order[] = {m_wndToolBar, m_wndPGPBar, m_wndMailBar};
+    BarLayout layout;
+    layout.frame = geometry();
+    QToolBar* const bars[] = {m_wndToolBar, m_wndPGPBar, m_wndMailBar};
     for (std::size_t i = 0; i < 3; ++i) {
-        QToolBar* bar = order[i];
-        CSettingsKey key = position.CreateSubKey(kPositionBarKeys[i]);
-        WriteRect(key, ScreenRect(bar));
-        const bool floating = bar->isFloating();
-        key.SetDWord(kFloting.name, floating ? 1 : 0);
-        const unsigned align = floating ? CBRS_ALIGN_TOP : AreaStyle(toolBarArea(bar));
-        key.SetDWord(kStyle.name, align | CBRS_TOOLTIPS | CBRS_FLYBY);
-        key.SetDWord(kVisible.name, bar->isHidden() ? 0 : kBarVisibleBit);
+        StoredBar& stored = layout.bars[i];
+        stored.rect = ScreenRect(bars[i]);
+        stored.floating = bars[i]->isFloating();
+        const unsigned align = stored.floating ? CBRS_ALIGN_TOP : AreaStyle(toolBarArea(bars[i]));
+        stored.style = align | CBRS_TOOLTIPS | CBRS_FLYBY;
+        stored.visible = !bars[i]->isHidden();
     }
-    CSettingsKey head = position.CreateSubKey(kPositionHeadKey);
-    head.SetDWord(kVisible.name, m_pHeaderBar->isHidden() ? 0 : kBarVisibleBit);
+    layout.headerVisible = !m_pHeaderBar->isHidden();
+    const CSettingsRootKey root = OpenProductKey();
+    WriteBarLayout(root, layout);
 }
 
 void CMainFrame::closeEvent(QCloseEvent* event) {
@@ -726,8 +510,9 @@ bool CMainFrame::event(QEvent* event) {
 }
 
 bool CMainFrame::eventFilter(QObject* watched, QEvent* event) {
-    // A lock key changes its light when it is released, wherever the focus is.
-    if (event->type() == QEvent::KeyRelease) {
+    // A lock key changes its light when it is released, wherever the focus is. Other keys
+    // leave the lights alone; reading them costs round trips to the display server.
+    if (event->type() == QEvent::KeyRelease && IsLockKey(static_cast<QKeyEvent*>(event)->key())) {
         auto* widget = qobject_cast<QWidget*>(watched);
         if (widget != nullptr && widget->window() == this)
             UpdateIndicators();
@@ -747,16 +532,18 @@ void CMainFrame::UpdateIndicators() {
 }
 
 void CMainFrame::OnSettings() {
-    if (m_runSettings) {
-        if (m_runSettings() == QDialog::Accepted) {
-            FillSignatureList();
-            LoadKanjiCode();
-        }
+    std::unique_ptr<QDialog> dialog =
+        m_pSettings != nullptr ? m_pSettings->CreateSettingsDialog(this) : nullptr;
+    if (dialog == nullptr) {
+        m_prompts.ShowInfo(
+            T(u"設定はｺﾏﾝﾄﾞ tessora-reg で変更してください。\n"
+              u"(例: tessora-reg import 設定.reg)"));
         return;
     }
-    QMessageBox::information(this, T(u"Tessora"),
-                             T(u"設定はｺﾏﾝﾄﾞ tessora-reg で変更してください。\n"
-                               u"(例: tessora-reg import 設定.reg)"));
+    if (m_prompts.RunModal(*dialog) == QDialog::Accepted) {
+        FillSignatureList();
+        LoadKanjiCode();
+    }
 }
 
 QString CMainFrame::HelpFilePath() {
@@ -774,125 +561,41 @@ QString CMainFrame::HelpFilePath() {
 
 void CMainFrame::OnHelp() {
     const QString path = HelpFilePath();
-    const auto open = m_openHelp ? m_openHelp : [](const QString& p) {
-        return QDesktopServices::openUrl(QUrl::fromLocalFile(p));
-    };
-    if (path.isEmpty() || !open(path))
-        QMessageBox::warning(this, T(u"Tessora"),
-                             T(u"ﾍﾙﾌﾟ ﾌｧｲﾙ user-guide.html を開けませんでした。"));
+    if (path.isEmpty() || !m_prompts.OpenDocument(path))
+        m_prompts.ShowError(T(u"ﾍﾙﾌﾟ ﾌｧｲﾙ user-guide.html を開けませんでした。"));
 }
 
 void CMainFrame::OnAbout() {
-    QDialog box(this);
-    box.setObjectName(QStringLiteral(u"100"));
-    box.setWindowTitle(T(u"ﾊﾞｰｼﾞｮﾝ情報(Tessora)"));
-    auto* layout = new QVBoxLayout(&box);
-    auto* row = new QHBoxLayout;
-    auto* icon = new QLabel(&box);
-    icon->setPixmap(windowIcon().pixmap(32, 32));
-    row->addWidget(icon);
-    auto* text = new QLabel(T(u"Tessora Version 0.6β"), &box);
-    text->setObjectName(QStringLiteral(u"1015"));
-    row->addWidget(text, 1);
-    layout->addLayout(row);
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok, &box);
-    connect(buttons, &QDialogButtonBox::accepted, &box, &QDialog::accept);
-    layout->addWidget(buttons);
-    box.exec();
+    RunAboutBox(this, windowIcon(), m_prompts);
 }
 
 void CMainFrame::OnExportSettings() {
-    QString path = m_askExportName
-                       ? m_askExportName()
-                       : QFileDialog::getSaveFileName(this, QString(), T(u"Tessora.reg"),
-                                                      T(u"ﾚｼﾞｽﾄﾘﾌｧｲﾙ (*.reg);;全てのﾌｧｲﾙ (*.*)"));
+    QString path = m_prompts.AskSaveName(
+        T(u"Tessora.reg"), T(u"ﾚｼﾞｽﾄﾘﾌｧｲﾙ (*.reg);;全てのﾌｧｲﾙ (*.*)"), QStringLiteral(u"reg"));
     if (path.isEmpty())
         return;
+    // The dialog adds the suffix itself; a dialog of the desktop that does not still gets it.
     if (QFileInfo(path).suffix().isEmpty())
         path += QStringLiteral(u".reg");
-    std::ofstream out(QFile::encodeName(path).toStdString(), std::ios::binary | std::ios::trunc);
-    const bool written = out.is_open() &&
-                         ExportRegistryScript(CSettingsRootKey(kMakerName, kProductName), out) &&
-                         out.flush().good();
-    out.close();
+    std::ostringstream script;
+    bool written = false;
+    {
+        const CSettingsRootKey root = OpenProductKey();
+        written = ExportRegistryScript(root, script);
+    }
+    QString reason;
+    if (written) {
+        const std::string bytes = script.str();
+        QSaveFile file(path);
+        written = file.open(QIODevice::WriteOnly) &&
+                  file.write(bytes.data(), static_cast<qint64>(bytes.size())) ==
+                      static_cast<qint64>(bytes.size()) &&
+                  file.commit();
+        if (!written)
+            reason = file.errorString();
+    }
     if (!written)
-        QMessageBox::warning(this, T(u"Tessora"),
-                             T(u"設定情報を %1 に保存できませんでした。").arg(path));
-}
-
-}  // namespace tessora
-
-namespace tessora {
-
-HeaderFields& CMainFrame::Fields() {
-    return m_pHeaderBar->Fields();
-}
-
-void CMainFrame::ShowFields() {
-    m_pHeaderBar->ShowFields();
-    const SelectorList& list = Fields().m_signatures;
-    m_wndSignatureCombo->setCurrentIndex(list.GetSelection());
-}
-
-void CMainFrame::ClearHeaderFields() {
-    Fields().ClearHeaderFields();
-    ShowFields();
-}
-
-void CMainFrame::SetFrom(const std::string& text) {
-    Fields().SetFrom(text);
-    ShowFields();
-}
-void CMainFrame::SetTo(const std::string& text) {
-    Fields().SetTo(text);
-    ShowFields();
-}
-void CMainFrame::SetSubject(const std::string& text) {
-    Fields().SetSubject(text);
-    ShowFields();
-}
-void CMainFrame::SetCc(const std::string& text) {
-    Fields().SetCc(text);
-    ShowFields();
-}
-void CMainFrame::SetBcc(const std::string& text) {
-    Fields().SetBcc(text);
-    ShowFields();
-}
-void CMainFrame::SetReplyTo(const std::string& text) {
-    Fields().SetReplyTo(text);
-    ShowFields();
-}
-void CMainFrame::AddOtherLine(const std::string& line) {
-    Fields().AddOtherLine(line);
-}
-
-void CMainFrame::TakeMailtoHeader(const MailHeader& header) {
-    if (!header.m_bFilled)
-        return;
-    HeaderFields& f = Fields();
-    f.SetFrom(header.m_strFrom);
-    f.SetTo(header.m_strTo);
-    f.SetSubject(header.m_strSubject);
-    f.SetCc(header.m_strCc);
-    f.SetBcc(header.m_strBcc);
-    f.SetReplyTo(header.m_strReplyTo);
-    ShowFields();
-}
-
-std::string CMainFrame::ComposeHeaderText() {
-    CMailer* mailer = m_pDoc != nullptr ? m_pDoc->Mailers().Get() : nullptr;
-    if (mailer == nullptr)
-        return {};
-    return m_pHeaderBar->ComposeHeaderText(*mailer);
-}
-
-QString CMainFrame::UnencodableCharacters() const {
-    QString typed = m_pHeaderBar->SubjectEdit()->text();
-    typed += m_pHeaderBar->ToEdit()->text();
-    typed += m_pHeaderBar->CcEdit()->text();
-    typed += m_pView->toPlainText();
-    return SjisUnencodable(typed);
+        m_prompts.ShowError(T(u"設定情報を %1 に保存できませんでした。").arg(path), reason);
 }
 
 }  // namespace tessora

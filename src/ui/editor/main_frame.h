@@ -5,7 +5,8 @@
 /// panes, the header bar and, as its central widget, the body view.
 ///
 /// Every menu item, button and accelerator is a QAction whose data() is its command ID; all of
-/// them end in OnCommand(), which hands the command to the view, the frame or the application.
+/// them end in OnCommand(), which hands the command to the view, the frame or the document.
+/// The tables behind them are in frame_tables.h, the stored layout in bar_layout.h.
 ///
 /// Layout: under Position, when SavePosition is nonzero, the frame and bar rectangles, whether
 /// each bar floats, its Style (alignment bits of the docked side) and Visible are written on
@@ -15,13 +16,9 @@
 
 #include <QMainWindow>
 
-#include <functional>
 #include <map>
 #include <memory>
 #include <string>
-#include <vector>
-
-#include "core/app/mail_header.h"
 
 class QAction;
 class QComboBox;
@@ -31,21 +28,25 @@ class QToolBar;
 namespace tessora {
 
 class CHeaderBar;
-class HeaderFields;
 class CTessoraView;
 class CTessoraDoc;
+class ISettingsDialogFactory;
+class IUserPrompts;
 class IWindowSystem;
 class IWindowRegistration;
 
 class CMainFrame : public QMainWindow {
     Q_OBJECT
   public:
-    explicit CMainFrame(QWidget* parent = nullptr);
+    /// Every question and error box of the frame, its bars and its view goes through
+    /// `prompts`, which must outlive the frame.
+    explicit CMainFrame(IUserPrompts& prompts, QWidget* parent = nullptr);
     ~CMainFrame() override;
 
     /// Builds the bars, the selectors and the view, and restores the layout. `doc` is the one
-    /// document (may be null in tests of the frame alone). Returns false when a part cannot be
-    /// made; the frame is then unusable.
+    /// document (may be null in tests of the frame alone); the header bar and the view show
+    /// its message, and the window title follows it. Returns false when a part cannot be made;
+    /// the frame is then unusable.
     bool Create(CTessoraDoc* doc);
 
     /// Registers the window class "Dravena" through `windows` (may be null: nothing is
@@ -84,29 +85,6 @@ class CMainFrame : public QMainWindow {
     /// The selected signature title; empty when none is selected.
     std::string GetSelectedSignature() const;
 
-    // The header fields of the message (held by the header bar) and the message as a whole.
-    /// Empties the six fields and the other header lines.
-    void ClearHeaderFields();
-    void SetFrom(const std::string& text);
-    void SetTo(const std::string& text);
-    void SetSubject(const std::string& text);
-    void SetCc(const std::string& text);
-    void SetBcc(const std::string& text);
-    void SetReplyTo(const std::string& text);
-    void AddOtherLine(const std::string& line);
-    /// Copies From, To, Subject, Cc, Bcc and Reply-To of a filled mailto: record into the
-    /// fields; does nothing for an unfilled one.
-    void TakeMailtoHeader(const MailHeader& header);
-    /// The header text of the message for the current mailer, lines ending in CR LF (the typed
-    /// Subject, To and Cc are taken first). Empty without a mailer.
-    std::string ComposeHeaderText();
-    /// The header fields the header bar holds.
-    HeaderFields& Fields();
-    /// Shows the fields in the header bar and the signature selection in its selector.
-    void ShowFields();
-    /// The characters of the typed fields and the body that Shift_JIS cannot hold.
-    QString UnencodableCharacters() const;
-
     /// Writes the layout under Position when SavePosition is nonzero; otherwise nothing.
     void SaveBarState();
     /// Reads the layout as at creation (also used by tests after changing the store).
@@ -120,14 +98,9 @@ class CMainFrame : public QMainWindow {
     /// Shows or hides a tool bar or the header bar at once.
     void ShowControlBar(QWidget* bar, bool show);
 
-    /// Runs the settings command 32771 (tests replace the sheet with this hook).
-    std::function<int()> m_runSettings;
-    /// The help topics are opened through this (tests record instead of starting a browser).
-    std::function<bool(const QString& path)> m_openHelp;
-
-    /// Asks for the file the settings export writes (tests answer without a dialog); empty
-    /// for Cancel. A name without an extension gets ".reg".
-    std::function<QString()> m_askExportName;
+    /// Where the settings command 32771 gets its dialog from (may be null, the default: the
+    /// command then says how settings are changed). `factory` must outlive the frame.
+    void SetSettingsDialogFactory(ISettingsDialogFactory* factory) { m_pSettings = factory; }
 
     /// The user guide the help commands open.
     static QString HelpFilePath();
@@ -147,7 +120,6 @@ class CMainFrame : public QMainWindow {
     bool BuildToolBars();
     void BuildStatusBar();
     void UpdateIndicators();
-    void RestoreBar(QToolBar* bar, bool floating, unsigned style, const QRect& rect);
     void OnSettings();
     void OnAbout();
     void OnHelp();
@@ -166,9 +138,8 @@ class CMainFrame : public QMainWindow {
     std::map<int, QAction*> m_actions;
     std::map<int, QLabel*> m_indicators;
     std::unique_ptr<IWindowRegistration> m_registration;
+    IUserPrompts& m_prompts;
+    ISettingsDialogFactory* m_pSettings = nullptr;
 };
-
-/// The prompt string of a command ("status text\ntool tip"), empty for a command without one.
-QString CommandPrompt(int id);
 
 }  // namespace tessora

@@ -12,7 +12,7 @@
 namespace tessora {
 
 QString TempMessageFolder() {
-    CSettingsRootKey root(kMakerName, kProductName);
+    const CSettingsRootKey root = OpenProductKey();
     if (root.GetDWord(kReserveTempPath.name, kReserveTempPath.def) != 0) {
         char buffer[kTempPathBufferSize];
         root.GetString(kTempPath.name, buffer, kTempPathBufferSize, kTempPath.def);
@@ -28,7 +28,7 @@ QString TempMessageFolder() {
     return QStringLiteral(u"/tmp");
 }
 
-QString CreateTempMessageFile(const QString& folder, QString* error) {
+QString WriteTempMessageFile(const QString& folder, const std::string& bytes, QString* error) {
     const QDir dir(folder);
     if (!QFileInfo(folder).isDir()) {
         if (error != nullptr)
@@ -49,11 +49,23 @@ QString CreateTempMessageFile(const QString& folder, QString* error) {
         // Readable by the user alone: the message may be private, and /tmp is shared.
         if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly,
                       QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
+            const bool written = file.write(bytes.data(), static_cast<qint64>(bytes.size())) ==
+                                     static_cast<qint64>(bytes.size()) &&
+                                 file.flush();
+            if (!written) {
+                if (error != nullptr)
+                    *error = file.errorString();
+                file.close();
+                file.remove();
+                return {};
+            }
             file.close();
             return path;
         }
         lastError = file.errorString();
-        if (!QFileInfo::exists(path))
+        // A dangling symbolic link does not "exist" but still takes the name.
+        const QFileInfo there(path);
+        if (!there.exists() && !there.isSymLink())
             break;  // not a name clash: the folder refuses new files
     }
     if (error != nullptr)

@@ -1,11 +1,9 @@
 #include "ui/editor/tessora_doc.h"
 
 #include <QFile>
-#include <QFileDialog>
 #include <QFileInfo>
-#include <QMessageBox>
-
-#include <QTextCursor>
+#include <QPlainTextDocumentLayout>
+#include <QSaveFile>
 
 #include "core/app/mail_mode.h"
 #include "core/app/message_file.h"
@@ -15,69 +13,113 @@
 #include "core/settings/settings_key.h"
 #include "core/settings/settings_schema.h"
 #include "ui/editor/command_ids.h"
-#include "ui/editor/header_bar.h"
-#include "ui/editor/main_frame.h"
-#include "ui/editor/tessora_view.h"
+#include "ui/editor/user_prompts.h"
 #include "ui/text/sjis_codec.h"
 
 namespace tessora {
-
-int g_nMailMode = 0;
-
 namespace {
+
 QString T(const char16_t* text) {
     return QString::fromUtf16(text);
 }
+
+// The body as the view keeps it: lines apart by LF (writing turns them back into CR LF). One
+// pass in place; replacing CR LF with QString::replace would move the rest of the text once
+// per block of hits and make a large message quadratic to open.
+QString ToViewLineEnds(QString text) {
+    const qsizetype size = text.size();
+    if (!text.contains(u'\r'))
+        return text;
+    QChar* data = text.data();
+    qsizetype out = 0;
+    for (qsizetype in = 0; in < size; ++in) {
+        if (data[in] == u'\r') {
+            data[out++] = u'\n';
+            if (in + 1 < size && data[in + 1] == u'\n')
+                ++in;
+        } else {
+            data[out++] = data[in];
+        }
+    }
+    text.truncate(out);
+    return text;
+}
+
+// Adds the characters of `more` that `into` does not hold yet, keeping first occurrences.
+void MergeDistinct(QString& into, const QString& more) {
+    for (qsizetype i = 0; i < more.size(); ++i) {
+        const bool pair =
+            more[i].isHighSurrogate() && i + 1 < more.size() && more[i + 1].isLowSurrogate();
+        const QString ch = more.mid(i, pair ? 2 : 1);
+        if (pair)
+            ++i;
+        if (!into.contains(ch))
+            into += ch;
+    }
+}
+
 }  // namespace
 
-CTessoraDoc::CTessoraDoc(CMailerHolder& mailers) : m_mailers(mailers) {
+CTessoraDoc::CTessoraDoc(CMailerHolder& mailers, IUserPrompts& prompts)
+    : m_mailers(mailers), m_prompts(prompts) {
+    m_body.setDocumentLayout(new QPlainTextDocumentLayout(&m_body));
     m_mailers.ReplaceFromSettings();
 }
 
 CTessoraDoc::~CTessoraDoc() = default;
+
+void CTessoraDoc::SetStartRequest(const StartRequest& start) {
+    m_nMailMode = start.m_info.m_nMailMode;
+    m_bUseTempFile = start.m_info.m_bUseTempFile;
+    m_mailto = start.m_mailtoHeader;
+}
 
 QString CTessoraDoc::GetTitle() const {
     return m_strPathName.isEmpty() ? T(u"無題") : QFileInfo(m_strPathName).fileName();
 }
 
 void CTessoraDoc::UpdateTitle() {
-    if (m_pFrame != nullptr)
-        m_pFrame->setWindowTitle(GetTitle() + T(u" - Tessora"));
-}
-
-void CTessoraDoc::ShowError(const QString& text) const {
-    if (m_showError) {
-        m_showError(text);
-        return;
-    }
-    QMessageBox::warning(m_pFrame, T(u"Tessora"), text);
+    emit titleChanged(GetTitle() + T(u" - Tessora"));
 }
 
 bool CTessoraDoc::IsModified() const {
-    if (m_bModified)
-        return true;
-    CTessoraView* view = m_pFrame != nullptr ? m_pFrame->View() : nullptr;
-    return view != nullptr && view->document()->isModified();
+    return m_bModified || m_body.isModified();
 }
 
 void CTessoraDoc::SetModifiedFlag(bool modified) {
     m_bModified = modified;
-    CTessoraView* view = m_pFrame != nullptr ? m_pFrame->View() : nullptr;
-    if (view != nullptr && !modified)
-        view->document()->setModified(false);
+    if (!modified)
+        m_body.setModified(false);
+}
+
+void CTessoraDoc::SetBodyText(const QString& text) {
+    m_body.setPlainText(text);
+}
+
+void CTessoraDoc::TakeStartMailto() {
+    if (!m_mailto.m_bFilled)
+        return;
+    m_fields.SetFrom(m_mailto.m_strFrom);
+    m_fields.SetTo(m_mailto.m_strTo);
+    m_fields.SetSubject(m_mailto.m_strSubject);
+    m_fields.SetCc(m_mailto.m_strCc);
+    m_fields.SetBcc(m_mailto.m_strBcc);
+    m_fields.SetReplyTo(m_mailto.m_strReplyTo);
+    emit fieldsChanged();
+    SetBodyText(ToViewLineEnds(SjisToQString(m_mailto.m_strBody)));
+    SetModifiedFlag(false);
+    m_mailto = MailHeader();
 }
 
 bool CTessoraDoc::OnNewDocument() {
-    if (m_pFrame != nullptr) {
-        m_pFrame->ClearHeaderFields();
-        if (m_pFrame->View() != nullptr)
-            m_pFrame->View()->setPlainText(QString());
-    }
+    m_fields.ClearHeaderFields();
+    emit fieldsChanged();
+    SetBodyText(QString());
     m_strPathName.clear();
     SetModifiedFlag(false);
     UpdateTitle();
-    if (m_pFrame != nullptr && m_pFrame->View() != nullptr)
-        m_pFrame->View()->OnInitialUpdate();
+    TakeStartMailto();
+    emit loaded();
     return true;
 }
 
@@ -95,71 +137,69 @@ bool CTessoraDoc::ReadFile(const QString& path, QString* error) {
         return false;
     }
     CMailer* mailer = m_mailers.Get();
-    if (m_pFrame == nullptr || mailer == nullptr)
+    if (mailer == nullptr)
         return true;
     const std::string_view bytes(data.constData(), static_cast<std::size_t>(data.size()));
-    CSettingsRootKey product(kMakerName, kProductName);
-    const OpenedMessage opened =
-        OpenMessage(bytes, *mailer, product, &g_nMailMode, m_pFrame->Fields());
+    OpenedMessage opened;
+    {
+        const CSettingsRootKey product = OpenProductKey();
+        opened = OpenMessage(bytes, *mailer, product, &m_nMailMode, m_fields);
+    }
     m_bBodyOnly = opened.m_bBodyOnly;
-    m_pFrame->ShowFields();
-    CTessoraView* view = m_pFrame->View();
-    QString body = SjisToQString(opened.m_strBody);
-    // The view keeps lines apart by LF; writing turns every line end back into CR LF.
-    body.replace(QStringLiteral(u"\r\n"), QStringLiteral(u"\n"));
-    body.replace(u'\r', u'\n');
-    view->setPlainText(body);
-    view->setTextCursor(QTextCursor(view->document()));
+    emit fieldsChanged();
+    SetBodyText(ToViewLineEnds(SjisToQString(opened.m_strBody)));
     return true;
 }
 
 bool CTessoraDoc::OnOpenDocument(const QString& path, QString* error) {
     m_bBodyOnly = false;
-    if (m_pFrame != nullptr)
-        m_pFrame->ClearHeaderFields();
+    m_fields.ClearHeaderFields();
+    emit fieldsChanged();
     if (!ReadFile(path, error))
         return false;
     m_strPathName = QFileInfo(path).absoluteFilePath();
-    g_nMailMode = MAIL_MODE_NONE;
+    m_nMailMode = MAIL_MODE_NONE;
     SetModifiedFlag(false);
     UpdateTitle();
-    if (m_pFrame != nullptr && m_pFrame->View() != nullptr)
-        m_pFrame->View()->OnInitialUpdate();
+    TakeStartMailto();
+    emit loaded();
     return true;
 }
 
-std::string CTessoraDoc::ComposeMessage() const {
+std::string CTessoraDoc::ComposeMessage(QString* unencodable) {
+    QString typed;
+    emit takeEdits(unencodable != nullptr ? &typed : nullptr);
     CMailer* mailer = m_mailers.Get();
-    if (m_pFrame == nullptr || mailer == nullptr)
+    if (mailer == nullptr)
         return {};
-    m_pFrame->HeaderBar()->TakeTypedTexts();
-    const std::string body = QStringToSjis(m_pFrame->View()->toPlainText());
-    CSettingsRootKey product(kMakerName, kProductName);
-    return WriteMessageFile(m_pFrame->Fields(), *mailer, body, product);
+    QString inBody;
+    const std::string body =
+        QStringToSjis(m_body.toPlainText(), unencodable != nullptr ? &inBody : nullptr);
+    if (unencodable != nullptr) {
+        unencodable->clear();
+        MergeDistinct(*unencodable, typed);
+        MergeDistinct(*unencodable, inBody);
+    }
+    const CSettingsRootKey product = OpenProductKey();
+    return WriteMessageFile(m_fields, *mailer, body, product);
 }
 
-QString CTessoraDoc::UnencodableCharacters() const {
-    return m_pFrame != nullptr ? m_pFrame->UnencodableCharacters() : QString();
+bool CTessoraDoc::ConfirmUnencodable(const QString& characters) {
+    return m_prompts.AskYesNo(
+        T(u"次の文字は Shift_JIS で表せないため、「?」に置き換えて書き込まれます。\n\n"
+          u"%1\n\nこのまま続けますか?")
+            .arg(characters));
 }
 
-bool CTessoraDoc::OnSaveDocument(const QString& path, QString* error) {
-    const std::string bytes = ComposeMessage();
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+bool CTessoraDoc::WriteMessageBytes(const QString& path, const std::string& bytes, QString* error) {
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) ||
+        file.write(bytes.data(), static_cast<qint64>(bytes.size())) !=
+            static_cast<qint64>(bytes.size()) ||
+        !file.commit()) {
         if (error != nullptr)
             *error = file.errorString();
-        return false;
-    }
-    const qint64 written = file.write(bytes.data(), static_cast<qint64>(bytes.size()));
-    if (written != static_cast<qint64>(bytes.size()) || !file.flush()) {
-        if (error != nullptr)
-            *error = file.errorString();
-        return false;
-    }
-    file.close();
-    if (file.error() != QFileDevice::NoError) {
-        if (error != nullptr)
-            *error = file.errorString();
+        file.cancelWriting();
         return false;
     }
     return true;
@@ -169,18 +209,19 @@ bool CTessoraDoc::DoSave(bool askName) {
     QString path = m_strPathName;
     if (askName || path.isEmpty()) {
         const QString suggested = path.isEmpty() ? T(u"Tessor.txt") : path;
-        path = m_askSaveName ? m_askSaveName(suggested)
-                             : QFileDialog::getSaveFileName(m_pFrame, QString(), suggested);
+        path = m_prompts.AskSaveName(suggested);
         if (path.isEmpty())
             return false;
     }
-    const QString unencodable = UnencodableCharacters();
-    if (!unencodable.isEmpty() && m_pFrame != nullptr && m_pFrame->View() != nullptr &&
-        !m_pFrame->View()->ConfirmUnencodable(unencodable))
+    // One conversion gives both the bytes and what they could not hold; the question comes
+    // before anything is written.
+    QString unencodable;
+    const std::string bytes = ComposeMessage(&unencodable);
+    if (!unencodable.isEmpty() && !ConfirmUnencodable(unencodable))
         return false;
     QString error;
-    if (!OnSaveDocument(path, &error)) {
-        ShowError(T(u"%1 に保存できませんでした。\n%2").arg(path, error));
+    if (!WriteMessageBytes(path, bytes, &error)) {
+        m_prompts.ShowError(T(u"%1 に保存できませんでした。").arg(path), error);
         return false;
     }
     m_strPathName = QFileInfo(path).absoluteFilePath();
@@ -192,15 +233,14 @@ bool CTessoraDoc::DoSave(bool askName) {
 bool CTessoraDoc::SaveModified() {
     if (!IsModified())
         return true;
-    const QString text = T(u"%1 への変更を保存しますか?").arg(GetTitle());
-    const int answer =
-        m_askSave ? m_askSave(text)
-                  : QMessageBox::question(m_pFrame, T(u"Tessora"), text,
-                                          QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
-    if (answer == QMessageBox::Cancel)
-        return false;
-    if (answer == QMessageBox::No)
-        return true;
+    switch (m_prompts.AskSaveChanges(T(u"%1 への変更を保存しますか?").arg(GetTitle()))) {
+        case IUserPrompts::SaveAnswer::Cancel:
+            return false;
+        case IUserPrompts::SaveAnswer::No:
+            return true;
+        case IUserPrompts::SaveAnswer::Yes:
+            break;
+    }
     return DoSave(false);
 }
 
@@ -213,13 +253,12 @@ bool CTessoraDoc::OnCommand(int id) {
         case ID_FILE_OPEN: {
             if (!SaveModified())
                 return true;
-            const QString path =
-                m_askOpenName ? m_askOpenName() : QFileDialog::getOpenFileName(m_pFrame);
+            const QString path = m_prompts.AskOpenName();
             if (path.isEmpty())
                 return true;
             QString error;
             if (!OnOpenDocument(path, &error)) {
-                ShowError(T(u"%1 を開けませんでした。\n%2").arg(path, error));
+                m_prompts.ShowError(T(u"%1 を開けませんでした。").arg(path), error);
                 OnNewDocument();
             }
             return true;

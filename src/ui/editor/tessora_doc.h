@@ -1,52 +1,79 @@
 #pragma once
-/// CTessoraDoc: the one message of the run, kept in one file. It knows the file's path, reads
-/// the message into the header bar and the body view, writes it back in the current mailer's
-/// layout, and asks about unsaved changes. The header fields live in the header bar and the
-/// body in the view; the document owns neither.
+/// CTessoraDoc: the one message of the run, kept in one file. It owns the message: the header
+/// fields (one HeaderFields value) and the body's text document. The header bar and the body
+/// view show them and report edits; open, reply, mailto:, save and Send work here.
+///
+/// The start request (mail mode, the flag t, the fields of a mailto: URL) is handed over by the
+/// start-up; nothing is read from process-wide values.
+///
+/// Edits typed in the header bar reach the fields when the document asks for them: before it
+/// reads the fields it emits takeEdits(), and the bar copies its edit texts in. After it has
+/// replaced the fields it emits fieldsChanged(), and the bar shows them again.
 
 #include <QObject>
 #include <QString>
+#include <QTextDocument>
 
-#include <functional>
 #include <string>
+
+#include "core/app/command_line.h"
+#include "core/app/header_fields.h"
 
 namespace tessora {
 
-class CMainFrame;
 class CMailerHolder;
+class IUserPrompts;
 class SelectorList;
-
-/// The mail mode of the next open: 0 none, 1 reply (flag re), 2 forward (flag fw). The first
-/// successful open sets it back to 0.
-extern int g_nMailMode;
 
 class CTessoraDoc : public QObject {
     Q_OBJECT
   public:
-    /// Makes the adapter stored in MailerType current in `mailers` (which must outlive the
-    /// document).
-    explicit CTessoraDoc(CMailerHolder& mailers);
+    /// Makes the adapter stored in MailerType current in `mailers`. `mailers` and `prompts`
+    /// must outlive the document.
+    CTessoraDoc(CMailerHolder& mailers, IUserPrompts& prompts);
     ~CTessoraDoc() override;
 
-    void SetFrame(CMainFrame* frame) { m_pFrame = frame; }
     CMailerHolder& Mailers() const { return m_mailers; }
+    IUserPrompts& Prompts() const { return m_prompts; }
+
+    /// The header fields of the message.
+    HeaderFields& Fields() { return m_fields; }
+    const HeaderFields& Fields() const { return m_fields; }
+    /// The body, laid out for a plain-text editor; its modified flag is part of IsModified().
+    QTextDocument* Body() { return &m_body; }
+
+    /// Takes the start request: the mail mode for the next open (0 none, 1 reply, 2 forward),
+    /// the flag t and a filled mailto: header, which the next new or opened message takes over
+    /// once.
+    void SetStartRequest(const StartRequest& start);
+    /// The mail mode of the next open; the first successful open sets it back to 0.
+    int MailMode() const { return m_nMailMode; }
+    /// The flag t: Send always writes a new temporary file.
+    bool UseTempFile() const { return m_bUseTempFile; }
+    /// TRUE while a mailto: header of the start request waits to be taken over.
+    bool HasPendingMailto() const { return m_mailto.m_bFilled; }
 
     /// The message file's path; empty for a new message.
     const QString& GetPathName() const { return m_strPathName; }
     /// Title for the frame: the file's name, or "無題" for a new message.
     QString GetTitle() const;
 
-    /// An empty message: header fields cleared, body emptied, no path, not modified.
+    /// An empty message: header fields cleared, body emptied, no path, not modified; a pending
+    /// mailto: header is taken over (the message still counts as not modified).
     bool OnNewDocument();
     /// Reads the message file; in reply mode prepares the reply. False, with the reason in
     /// `error`, when the file cannot be opened or read (the fields are then empty).
     bool OnOpenDocument(const QString& path, QString* error);
-    /// Writes the whole message to `path`. False, with the reason in `error`.
-    bool OnSaveDocument(const QString& path, QString* error);
-    /// The bytes OnSaveDocument writes.
-    std::string ComposeMessage() const;
-    /// The characters of the message (header fields and body) that Shift_JIS cannot hold.
-    QString UnencodableCharacters() const;
+    /// Writes `bytes` to `path` so that the file is never seen cut: a crash or a full disk
+    /// leaves the old file whole. False, with the system's reason in `error`.
+    static bool WriteMessageBytes(const QString& path, const std::string& bytes, QString* error);
+    /// The bytes of the whole message as the current mailer lays it out (empty without a
+    /// mailer); typed edits are taken first. `unencodable` (may be null) receives the
+    /// characters of the typed fields and the body that Shift_JIS cannot hold, each once, in
+    /// the order they first occur; they are written as "?".
+    std::string ComposeMessage(QString* unencodable = nullptr);
+    /// Names the characters Shift_JIS cannot hold and asks whether to write anyway.
+    bool ConfirmUnencodable(const QString& characters);
 
     bool IsModified() const;
     void SetModifiedFlag(bool modified);
@@ -56,30 +83,44 @@ class CTessoraDoc : public QObject {
 
     /// New, Open, Save, Save As. False for other IDs.
     bool OnCommand(int id);
+    /// Save (askName false: under the current name, Save As for a new message) or Save As.
+    /// False when the user cancelled or writing failed (the user has been told why).
     bool DoSave(bool askName);
 
     /// Lets the current adapter fill the signature selector; false without an adapter.
     bool FillSignatureList(SelectorList& list) const;
+    /// Tells the views that the fields were changed from outside them.
+    void NotifyFieldsChanged() { emit fieldsChanged(); }
 
     /// When TRUE, reading takes the whole file as body (set by the reply preparation).
     bool m_bBodyOnly = false;
 
-    /// Hooks for tests: dialogs answer without a modal loop. m_askSave returns
-    /// QMessageBox::Yes, No or Cancel; the name hooks return an empty string for Cancel.
-    std::function<int(const QString& text)> m_askSave;
-    std::function<QString()> m_askOpenName;
-    std::function<QString(const QString& suggested)> m_askSaveName;
-    std::function<void(const QString& text)> m_showError;
+  signals:
+    /// The views copy what has been typed into the fields; `unencodable` (may be null) gets
+    /// the typed characters Shift_JIS cannot hold appended.
+    void takeEdits(QString* unencodable);
+    /// The fields were replaced; the views show them again.
+    void fieldsChanged();
+    /// The title changed (new, open, save under a new name).
+    void titleChanged(const QString& title);
+    /// A message was opened or started: the views apply their display settings.
+    void loaded();
 
   private:
-    void ShowError(const QString& text) const;
     bool ReadFile(const QString& path, QString* error);
+    void SetBodyText(const QString& text);
+    void TakeStartMailto();
     void UpdateTitle();
 
     CMailerHolder& m_mailers;
-    CMainFrame* m_pFrame = nullptr;
+    IUserPrompts& m_prompts;
+    HeaderFields m_fields;
+    QTextDocument m_body;
     QString m_strPathName;
     bool m_bModified = false;
+    int m_nMailMode = 0;
+    bool m_bUseTempFile = false;
+    MailHeader m_mailto;
 };
 
 }  // namespace tessora

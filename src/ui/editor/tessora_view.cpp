@@ -4,11 +4,9 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
-#include <QFile>
 #include <QFontDatabase>
 #include <QFontDialog>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QPageSetupDialog>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
@@ -21,14 +19,12 @@
 #include "core/mailers/mailer_holder.h"
 #include "core/settings/settings_key.h"
 #include "core/settings/settings_schema.h"
-#include "ui/app/tessora_app.h"
 #include "ui/editor/address_sources.h"
 #include "ui/editor/body_context_menu.h"
 #include "ui/editor/command_ids.h"
-#include "ui/editor/find_replace_dlg.h"
-#include "ui/editor/main_frame.h"
-#include "ui/editor/temp_message_file.h"
+#include "ui/editor/mail_send.h"
 #include "ui/editor/tessora_doc.h"
+#include "ui/editor/user_prompts.h"
 #include "ui/text/sjis_codec.h"
 
 namespace tessora {
@@ -71,51 +67,25 @@ qsizetype FindIn(const QString& text, const QString& what, qsizetype from, bool 
 
 }  // namespace
 
-CTessoraView::CTessoraView(CMainFrame* frame, QWidget* parent)
-    : QPlainTextEdit(parent), m_pFrame(frame) {
+CTessoraView::CTessoraView(CTessoraDoc* doc, IUserPrompts& prompts, QWidget* parent)
+    : QPlainTextEdit(parent), m_pDoc(doc), m_prompts(prompts) {
     setObjectName(QStringLiteral(u"body"));
     setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    if (doc != nullptr) {
+        setDocument(doc->Body());
+        connect(doc, &CTessoraDoc::loaded, this, &CTessoraView::OnInitialUpdate);
+    }
 }
 
 CTessoraView::~CTessoraView() = default;
 
-void CTessoraView::ShowError(const QString& text) {
-    if (m_showError) {
-        m_showError(text);
-        return;
-    }
-    QMessageBox::warning(m_pFrame, T(u"Tessora"), text);
-}
-
-bool CTessoraView::AskYesNo(const QString& text) {
-    if (m_askYesNo)
-        return m_askYesNo(text);
-    return QMessageBox::question(m_pFrame, T(u"Tessora"), text, QMessageBox::Yes | QMessageBox::No,
-                                 QMessageBox::No) == QMessageBox::Yes;
-}
-
-bool CTessoraView::ConfirmUnencodable(const QString& characters) {
-    return AskYesNo(T(u"次の文字は Shift_JIS で表せないため、「?」に置き換えて書き込まれます。\n\n"
-                      u"%1\n\nこのまま続けますか?")
-                        .arg(characters));
-}
-
 void CTessoraView::OnInitialUpdate() {
-    if (g_mailtoHeader.m_bFilled) {
-        m_pFrame->TakeMailtoHeader(g_mailtoHeader);
-        QString body = SjisToQString(g_mailtoHeader.m_strBody);
-        body.replace(QStringLiteral(u"\r\n"), QStringLiteral(u"\n"));
-        setPlainText(body);
-        if (m_pFrame->Document() != nullptr)
-            m_pFrame->Document()->SetModifiedFlag(false);
-        document()->setModified(false);
-        g_mailtoHeader.m_bFilled = false;
-    }
+    setTextCursor(QTextCursor(document()));
     ApplyFormats();
 }
 
 void CTessoraView::ApplyFormats() {
-    CSettingsRootKey root(kMakerName, kProductName);
+    const CSettingsRootKey root = OpenProductKey();
     const CSettingsKey formats = root.OpenSubKey(kFormatsKey, false);
     char face[kFaceNameBufferSize];
     formats.GetString(kFaceName.name, face, kFaceNameBufferSize, kFaceName.def);
@@ -136,57 +106,14 @@ void CTessoraView::ApplyFormats() {
 }
 
 bool CTessoraView::OnMailSend() {
-    CTessoraDoc* doc = m_pFrame->Document();
-    CMailer* mailer = doc != nullptr ? doc->Mailers().Get() : nullptr;
-    if (doc == nullptr || mailer == nullptr) {
-        ShowError(T(u"ﾒｰﾗｰが設定されていないため送信できません。"));
+    if (m_pDoc == nullptr) {
+        m_prompts.ShowError(QString::fromUtf16(u"ﾒｰﾗｰが設定されていないため送信できません。"));
         return false;
     }
-    // Characters Shift_JIS cannot hold are named before anything is written.
-    const QString unencodable = doc->UnencodableCharacters();
-    if (!unencodable.isEmpty() && !ConfirmUnencodable(unencodable))
+    if (!SendMail(*m_pDoc))
         return false;
-
-    QString path;
-    bool temporary = false;
-    if (doc->GetPathName().isEmpty() || g_bUseTempFile) {
-        QString error;
-        path = CreateTempMessageFile(TempMessageFolder(), &error);
-        if (path.isEmpty()) {
-            ShowError(T(u"一時ﾌｧｲﾙを作成できないため送信できません。\n%1").arg(error));
-            return false;
-        }
-        temporary = true;
-        CSettingsRootKey root(kMakerName, kProductName);
-        mailer->m_bRemoveAfterSend = root.GetDWord(kUndeleteTemp.name, kUndeleteTemp.def) == 0;
-    } else {
-        path = doc->GetPathName();
-        mailer->m_bRemoveAfterSend = false;  // the mailer's own file is never removed
-    }
-
-    QString error;
-    if (!doc->OnSaveDocument(path, &error)) {
-        if (temporary)
-            QFile::remove(path);
-        mailer->m_bRemoveAfterSend = true;
-        ShowError(T(u"%1 に書き込めないため送信できません。\n%2").arg(path, error));
-        return false;
-    }
-    const QByteArray name = QFile::encodeName(path);
-    if (!doc->Mailers().Send(
-            std::string(name.constData(), static_cast<std::size_t>(name.size())))) {
-        mailer = doc->Mailers().Get();
-        QString why = mailer != nullptr ? SjisToQString(mailer->GetLastError()) : QString();
-        if (why.isEmpty())
-            why = T(u"ﾒｰﾗｰに渡せませんでした。");
-        if (mailer != nullptr)
-            mailer->m_bRemoveAfterSend = true;
-        ShowError(T(u"送信できませんでした。ﾒｯｾｰｼﾞは %1 に保存されています。\n%2").arg(path, why));
-        return false;
-    }
-    doc->SetModifiedFlag(false);
     QMetaObject::invokeMethod(
-        m_pFrame, [frame = m_pFrame] { frame->OnCommand(ID_APP_EXIT); }, Qt::QueuedConnection);
+        this, [this] { emit commandRequested(ID_APP_EXIT); }, Qt::QueuedConnection);
     return true;
 }
 
@@ -261,7 +188,7 @@ void CTessoraView::OnFind(bool replace) {
         m_pFindDlg = nullptr;
     }
     if (m_pFindDlg == nullptr) {
-        m_pFindDlg = new CFindReplaceDlg(this, replace, m_pFrame);
+        m_pFindDlg = new CFindReplaceDlg(*this, m_prompts, replace, window());
         connect(m_pFindDlg, &CFindReplaceDlg::searchChanged, this,
                 [this](const QString& what, bool matchCase, bool wholeWord, bool down) {
                     m_strLastFind = what;
@@ -286,8 +213,7 @@ void CTessoraView::OnFindNext() {
         return;
     }
     if (!FindText(m_strLastFind, m_bLastMatchCase, m_bLastWholeWord, m_bLastDown))
-        QMessageBox::information(m_pFrame, T(u"Tessora"),
-                                 T(u"\"%1\" が見つかりません。").arg(m_strLastFind));
+        m_prompts.ShowInfo(T(u"\"%1\" が見つかりません。").arg(m_strLastFind));
 }
 
 void CTessoraView::PrintTo(QPrinter* printer) {
@@ -302,36 +228,27 @@ void CTessoraView::PrintTo(QPrinter* printer) {
 
 void CTessoraView::OnPrint() {
     QPrinter printer;
-    QPrintDialog dialog(&printer, m_pFrame);
-    if (dialog.exec() == QDialog::Accepted)
+    QPrintDialog dialog(&printer, window());
+    if (m_prompts.RunModal(dialog) == QDialog::Accepted)
         PrintTo(&printer);
 }
 
 void CTessoraView::OnPrintPreview() {
     QPrinter printer;
-    QPrintPreviewDialog preview(&printer, m_pFrame);
+    QPrintPreviewDialog preview(&printer, window());
     connect(&preview, &QPrintPreviewDialog::paintRequested, this,
             [this](QPrinter* p) { PrintTo(p); });
-    preview.exec();
-}
-
-void CTessoraView::UpdateCommandStates() {
-    // The PGP commands stay greyed until the view has found them usable.
-    const std::pair<int, bool> pgp[] = {{ID_PGP_ENCRYPT, m_bEncryptEnabled},
-                                        {ID_PGP_SIGN, m_bSignEnabled},
-                                        {ID_PGP_ENCRYPT_SIGN, m_bEncryptSignEnabled}};
-    for (const auto& [id, enabled] : pgp)
-        if (QAction* action = m_pFrame->Action(id))
-            action->setEnabled(enabled);
+    m_prompts.RunModal(preview);
 }
 
 void CTessoraView::OnViewFont() {
-    bool ok = false;
-    const QFont chosen = QFontDialog::getFont(&ok, font(), m_pFrame, T(u"ﾌｫﾝﾄ"));
-    if (!ok)
+    QFontDialog dialog(font(), window());
+    dialog.setWindowTitle(T(u"ﾌｫﾝﾄ"));
+    if (m_prompts.RunModal(dialog) != QDialog::Accepted)
         return;
+    const QFont chosen = dialog.selectedFont();
     {
-        CSettingsRootKey root(kMakerName, kProductName);
+        const CSettingsRootKey root = OpenProductKey();
         CSettingsKey formats = root.CreateSubKey(kFormatsKey);
         std::string face = QStringToSjis(chosen.family());
         if (face.size() >= kFaceNameBufferSize)
@@ -354,18 +271,17 @@ void CTessoraView::contextMenuEvent(QContextMenuEvent* event) {
     std::vector<RegisteredUrl> urls;
     {
         // The key is closed again before the menu runs its own event loop.
-        const CSettingsRootKey root(kMakerName, kProductName);
+        const CSettingsRootKey root = OpenProductKey();
         urls = ReadRegisteredUrls(root);
     }
-    CTessoraDoc* doc = m_pFrame->Document();
     const AddressMenuFiller fill =
-        doc != nullptr ? AddressMenuFillerFor(doc->Mailers()) : AddressMenuFiller();
+        m_pDoc != nullptr ? AddressMenuFillerFor(m_pDoc->Mailers()) : AddressMenuFiller();
     const BodyMenuChoice choice =
         RunBodyContextMenu(fill, urls, state, m_insertTexts, this, event->globalPos());
     const bool inserted = ApplyBodyMenuInsertion(*this, choice);
     m_insertTexts.clear();
     if (!inserted && choice.nCommand != 0)
-        m_pFrame->OnCommand(choice.nCommand);
+        emit commandRequested(choice.nCommand);
 }
 
 bool CTessoraView::OnCommand(int id) {
@@ -417,8 +333,8 @@ bool CTessoraView::OnCommand(int id) {
             return true;
         case ID_FILE_PRINT_SETUP: {
             QPrinter printer;
-            QPageSetupDialog dialog(&printer, m_pFrame);
-            dialog.exec();
+            QPageSetupDialog dialog(&printer, window());
+            m_prompts.RunModal(dialog);
             return true;
         }
         default:

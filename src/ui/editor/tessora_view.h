@@ -5,44 +5,40 @@
 
 #include <QPlainTextEdit>
 
-#include <functional>
 #include <string>
 #include <vector>
+
+#include "ui/editor/find_replace_dlg.h"
 
 class QPrinter;
 
 namespace tessora {
 
-class CMainFrame;
-class CFindReplaceDlg;
+class CTessoraDoc;
+class IUserPrompts;
 
-class CTessoraView : public QPlainTextEdit {
+class CTessoraView : public QPlainTextEdit, public IFindTarget {
     Q_OBJECT
   public:
-    CTessoraView(CMainFrame* frame, QWidget* parent);
+    /// Shows the body of `doc` (may be null in tests of the frame alone: the view then edits a
+    /// text of its own and Send has no mailer). `doc` and `prompts` must outlive the view.
+    CTessoraView(CTessoraDoc* doc, IUserPrompts& prompts, QWidget* parent);
     ~CTessoraView() override;
 
     /// Carries out the view's commands (Send, paste and the other edit commands, find and
     /// replace, print, PGP, font). False for an ID the view does not handle.
     bool OnCommand(int id);
-    /// Enables the view's commands for the menus and tool bars.
-    void UpdateCommandStates();
 
-    /// Runs each time a document is shown: takes over a filled mailto: header and body once
-    /// (the document then counts as unmodified) and applies the stored display format.
+    /// Runs each time the document has opened or started a message: puts the caret at the
+    /// start and applies the stored display format.
     void OnInitialUpdate();
     /// Applies Formats (bold, italic, face, size in twips, text and background colour). A face
     /// the system does not have ("System" among them) falls back to the desktop's fixed font.
     void ApplyFormats();
 
-    /// Send: writes the message into the file the mailer gave (or, for a new message and with
-    /// the flag t, a new temporary file "tsr<hex>.TMP"), hands it to the current mailer and
-    /// closes the frame. On any failure it shows why and stays open with the message unchanged
-    /// and still modified; returns false then (also when the user cancels).
+    /// Send (SendMail) and, once the message is handed over, a request to end the editor
+    /// (commandRequested with ID_APP_EXIT, queued). False when it did not go through.
     bool OnMailSend();
-
-    /// Names the characters Shift_JIS cannot hold and asks whether to write anyway.
-    bool ConfirmUnencodable(const QString& characters);
 
     /// Paste into the focused field: the body itself, a header field, or nothing.
     void OnEditPaste();
@@ -50,15 +46,13 @@ class CTessoraView : public QPlainTextEdit {
     /// Find and replace as the usual dialogs do them. FindText searches from the selection in
     /// the given direction; it selects the hit and returns true, or returns false and leaves
     /// the selection.
-    bool FindText(const QString& what, bool matchCase, bool wholeWord, bool down);
+    bool FindText(const QString& what, bool matchCase, bool wholeWord, bool down) override;
     /// Replaces the selection when it matches `what`, then finds the next hit.
-    bool ReplaceCurrent(const QString& what, const QString& with, bool matchCase, bool wholeWord);
+    bool ReplaceCurrent(const QString& what, const QString& with, bool matchCase,
+                        bool wholeWord) override;
     /// Replaces every hit in the whole body as one undo step; returns how many.
-    int ReplaceAll(const QString& what, const QString& with, bool matchCase, bool wholeWord);
-
-    /// Hooks for tests: message boxes and questions answer without a modal loop.
-    std::function<void(const QString& text)> m_showError;
-    std::function<bool(const QString& text)> m_askYesNo;
+    int ReplaceAll(const QString& what, const QString& with, bool matchCase,
+                   bool wholeWord) override;
 
     /// Print margins, in twips, on all four sides.
     static constexpr int kPrintMarginTwips = 720;
@@ -71,14 +65,17 @@ class CTessoraView : public QPlainTextEdit {
     bool m_bSignEnabled = false;
     bool m_bEncryptSignEnabled = false;
 
+  signals:
+    /// A command the view does not carry out itself (from the context menu, or the end after
+    /// Send); the frame runs it.
+    void commandRequested(int id);
+
   protected:
     /// The body's context menu: addresses and registered URLs to insert, the edit and PGP
     /// commands.
     void contextMenuEvent(QContextMenuEvent* event) override;
 
   private:
-    void ShowError(const QString& text);
-    bool AskYesNo(const QString& text);
     void OnFind(bool replace);
     void OnFindNext();
     /// Display font: chosen in the font dialog, stored under Formats, applied at once.
@@ -86,7 +83,8 @@ class CTessoraView : public QPlainTextEdit {
     void OnPrint();
     void OnPrintPreview();
 
-    CMainFrame* m_pFrame;
+    CTessoraDoc* m_pDoc;
+    IUserPrompts& m_prompts;
     CFindReplaceDlg* m_pFindDlg = nullptr;
     QString m_strLastFind;
     bool m_bLastMatchCase = false;

@@ -1,0 +1,75 @@
+#include "ui/editor/qt_user_prompts.h"
+
+#include <QDesktopServices>
+#include <QDialog>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QUrl>
+
+namespace tessora {
+namespace {
+
+QString Title() {
+    return QStringLiteral(u"Tessora");
+}
+
+}  // namespace
+
+void CQtUserPrompts::ShowError(const QString& headline, const QString& osReason) {
+    const QString text = osReason.isEmpty() ? headline : headline + u'\n' + osReason;
+    QMessageBox::warning(m_pParent, Title(), text);
+}
+
+void CQtUserPrompts::ShowInfo(const QString& text) {
+    QMessageBox::information(m_pParent, Title(), text);
+}
+
+bool CQtUserPrompts::AskYesNo(const QString& text) {
+    return QMessageBox::question(m_pParent, Title(), text, QMessageBox::Yes | QMessageBox::No,
+                                 QMessageBox::No) == QMessageBox::Yes;
+}
+
+IUserPrompts::SaveAnswer CQtUserPrompts::AskSaveChanges(const QString& text) {
+    switch (QMessageBox::question(m_pParent, Title(), text,
+                                  QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel)) {
+        case QMessageBox::Yes:
+            return SaveAnswer::Yes;
+        case QMessageBox::No:
+            return SaveAnswer::No;
+        default:
+            return SaveAnswer::Cancel;
+    }
+}
+
+QString CQtUserPrompts::AskOpenName() {
+    return QFileDialog::getOpenFileName(m_pParent);
+}
+
+QString CQtUserPrompts::AskSaveName(const QString& suggested, const QString& filter,
+                                    const QString& defaultSuffix) {
+    // The dialog object rather than getSaveFileName: only it adds the default suffix before
+    // its own question about replacing an existing file.
+    QFileDialog dialog(m_pParent);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    if (!filter.isEmpty())
+        dialog.setNameFilter(filter);
+    if (!defaultSuffix.isEmpty())
+        dialog.setDefaultSuffix(defaultSuffix);
+    if (!suggested.isEmpty())
+        dialog.selectFile(suggested);
+    if (dialog.exec() != QDialog::Accepted)
+        return {};
+    const QStringList files = dialog.selectedFiles();
+    return files.isEmpty() ? QString() : files.first();
+}
+
+int CQtUserPrompts::RunModal(QDialog& dialog) {
+    return dialog.exec();
+}
+
+bool CQtUserPrompts::OpenDocument(const QString& path) {
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+}
+
+}  // namespace tessora
