@@ -21,6 +21,7 @@
 #include "core/mailers/mailer_holder.h"
 #include "core/settings/settings_key.h"
 #include "core/settings/settings_schema.h"
+#include "platform/file_names.h"
 #include "ui/app/tessora_app.h"
 #include "ui/editor/address_sources.h"
 #include "ui/editor/body_context_menu.h"
@@ -173,10 +174,16 @@ bool CTessoraView::OnMailSend() {
         return false;
     }
     const QByteArray name = QFile::encodeName(path);
-    if (!doc->Mailers().Send(
-            std::string(name.constData(), static_cast<std::size_t>(name.size())))) {
+    if (!doc->Mailers().Send(SystemNameToSjis(
+            std::string_view(name.constData(), static_cast<std::size_t>(name.size()))))) {
         mailer = doc->Mailers().Get();
-        QString why = mailer != nullptr ? SjisToQString(mailer->GetLastError()) : QString();
+        QString why;
+        if (mailer != nullptr) {
+            const SystemError& failure = mailer->GetLastError();
+            why = SjisToQString(failure.m_strText);
+            if (!failure.m_strOsReason.empty())
+                why += u'\n' + QString::fromLocal8Bit(failure.m_strOsReason.c_str());
+        }
         if (why.isEmpty())
             why = T(u"ﾒｰﾗｰに渡せませんでした。");
         if (mailer != nullptr)
