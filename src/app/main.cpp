@@ -5,6 +5,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/file_names.h"
 #include "ui/app/app_main.h"
 #include "ui/text/sjis_codec.h"
 
@@ -14,6 +15,10 @@ int main(int argc, char** argv) {
     std::thread tables(tessora::PrepareSjisTables);
     QApplication app(argc, argv);
     tables.join();
-    std::vector<std::string> args(argv + 1, argv + argc);
+    // The arguments as the system gave them, bytes and all (a file name need not be valid in
+    // the locale's encoding), in the core's Shift_JIS.
+    std::vector<std::string> args;
+    for (int i = 1; i < argc; ++i)
+        args.push_back(tessora::SystemNameToSjis(argv[i]));
     return tessora::RunEditor(app, args);
 }

@@ -6,7 +6,7 @@
 #if defined(_WIN32)
 #error "The Windows implementations of the platform services are not written yet."
 #else
-#include "platform/posix/posix_file_ops.h"
+#include "platform/posix/posix_file_system.h"
 #include "platform/posix/posix_process_launcher.h"
 #include "platform/posix/sdbus_window_system.h"
 #include "platform/posix/system_clock.h"
@@ -22,8 +22,8 @@ std::unique_ptr<IClock> CreateSystemClock() {
     return std::make_unique<CSystemClock>();
 }
 
-std::unique_ptr<IFileOps> CreateFileOps() {
-    return std::make_unique<CPosixFileOps>();
+std::unique_ptr<IFileSystem> CreateFileSystem() {
+    return std::make_unique<CPosixFileSystem>();
 }
 
 std::unique_ptr<IWindowSystem> CreateWindowSystem() {

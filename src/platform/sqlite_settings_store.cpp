@@ -17,6 +17,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/file_names.h"
+
 namespace tessora {
 namespace {
 
@@ -1086,6 +1088,14 @@ std::string CSqliteSettingsStore::LastError() const {
 
 bool CSqliteSettingsStore::IsUsable() const {
     return m_db != nullptr;
+}
+
+std::vector<std::string> CSqliteSettingsStore::OpenFiles() const {
+    std::vector<std::string> files;
+    for (const char* suffix : {"", "-wal", "-shm", "-journal"}) {
+        files.push_back(SystemNameToSjis(m_strPath + suffix));
+    }
+    return files;
 }
 
 const std::string& CSqliteSettingsStore::Path() const {

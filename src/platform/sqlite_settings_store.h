@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "core/settings/settings_store.h"
 
@@ -50,6 +51,10 @@ class CSqliteSettingsStore : public ISettingsStore {
 
     /// "<path>: <problem>" for the last failure to open, begin or commit; empty when none.
     std::string LastError() const override;
+
+    /// The database file and the files SQLite keeps beside it ("-wal", "-shm", "-journal"),
+    /// whether or not they exist at the moment, as Shift_JIS names (platform/file_names.h).
+    std::vector<std::string> OpenFiles() const override;
 
     /// TRUE when the file was opened as a settings store.
     bool IsUsable() const;

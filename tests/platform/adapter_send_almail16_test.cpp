@@ -89,7 +89,7 @@ TEST_F(AlMail16SendTest, FailuresBeforeTheHandOverKeepTheFileAndStartNoAlSend) {
         EXPECT_FALSE(mailer->Send(file));
         EXPECT_FALSE(Exists(Record("alsend.argv")));
         EXPECT_TRUE(Exists(file));
-        EXPECT_FALSE(mailer->GetLastError().empty());
+        EXPECT_FALSE(mailer->GetLastError().Empty());
         // The fake Al-Mail must be gone before the next case looks for its window.
         EXPECT_TRUE(NoWindowLeft("almail"));
     }
@@ -103,7 +103,7 @@ TEST_F(AlMail16SendTest, AlSendThatCannotRunKeepsTheFile) {
     EXPECT_FALSE(mailer->Send(file));
     EXPECT_EQ(StartLog(), "almail16\n");
     EXPECT_TRUE(Exists(file));
-    EXPECT_NE(mailer->GetLastError().find("no AlSend.exe"), std::string::npos);
+    EXPECT_NE(mailer->GetLastError().m_strText.find("no AlSend.exe"), std::string::npos);
 }
 
 }  // namespace

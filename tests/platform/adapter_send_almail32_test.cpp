@@ -64,7 +64,7 @@ TEST_F(AlMail32SendTest, AWindowThatNeverComesUpEndsTheWaitAfterThirtySeconds) {
     EXPECT_GE(waited, 30000);
     EXPECT_LT(waited, 32000);
     EXPECT_TRUE(Exists(Record("almail32.argv"))) << "the program was started";
-    EXPECT_NE(mailer->GetLastError().find("ALMail32Class"), std::string::npos);
+    EXPECT_NE(mailer->GetLastError().m_strText.find("ALMail32Class"), std::string::npos);
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     EXPECT_TRUE(Exists(file)) << "the message is kept";
 }
@@ -80,7 +80,7 @@ TEST_F(AlMail32SendTest, NoProgramOrOneThatCannotRunKeepsTheFileAtOnce) {
         const long long ms = TimeMs([&] { EXPECT_FALSE(mailer->Send(file)); });
         EXPECT_LT(ms, 5000) << "no wait for a window";
         EXPECT_TRUE(Exists(file));
-        EXPECT_FALSE(mailer->GetLastError().empty());
+        EXPECT_FALSE(mailer->GetLastError().Empty());
     }
     EXPECT_TRUE(m_clock.Sleeps().empty());
     EXPECT_EQ(StartLog(), "");

@@ -56,7 +56,7 @@ TEST_F(NormalSendTest, AProgramThatCannotBeStartedKeepsTheMessage) {
         mailer->m_strMailerPath = program;
         EXPECT_FALSE(mailer->Send(file));
         EXPECT_TRUE(Exists(file));
-        EXPECT_NE(mailer->GetLastError().find(program), std::string::npos);
+        EXPECT_NE(mailer->GetLastError().m_strText.find(program), std::string::npos);
     }
     EXPECT_TRUE(m_clock.Sleeps().empty());
 }
@@ -71,7 +71,7 @@ TEST_F(NormalSendTest, WithoutProgramTheWrittenFileIsTheHandOver) {
     const std::string temp = Message("tsr22.TMP");  // a new message nobody would get
     EXPECT_FALSE(mailer->Send(temp));
     EXPECT_TRUE(Exists(temp));
-    EXPECT_FALSE(mailer->GetLastError().empty());
+    EXPECT_FALSE(mailer->GetLastError().Empty());
     EXPECT_EQ(StartLog(), "");
 }
 

@@ -19,6 +19,9 @@
 #include "core/mailers/mailer.h"
 #include "core/mailers/mailer_factory.h"
 #include "core/mailers/mailer_services.h"
+#include "fakes/fake_mailer_ui.h"
+#include "fakes/shortcut_clock.h"
+#include "fakes/system_error_print.h"
 #include "platform/process.h"
 #include "platform/system_services.h"
 #include "platform/test_support.h"
@@ -61,45 +64,8 @@ inline const std::string* PrivateSessionBus() {
     return (daemon.pid > 0 && !daemon.address.empty()) ? &daemon.address : nullptr;
 }
 
-/// A real monotonic clock whose waits of a second or more are recorded and skipped (the time it
-/// tells moves on as if they had passed); shorter waits - the polls for a window - really
-/// sleep, so a fake mailer has the real time it needs to come up. With SkipAll() every wait
-/// is skipped: a 30 s bound then runs out in a moment.
-class CShortcutClock : public IClock {
-  public:
-    std::int64_t NowMs() override {
-        const auto now = std::chrono::steady_clock::now().time_since_epoch();
-        return std::chrono::duration_cast<std::chrono::milliseconds>(now).count() + m_skippedMs;
-    }
-    void Sleep(int ms) override {
-        m_sleeps.push_back(ms);
-        if (m_bSkipAll || ms >= 1000) {
-            m_skippedMs += ms;
-            if (ms == 0) {
-                std::this_thread::yield();
-            }
-            return;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(ms));
-    }
-    void SkipAll() { m_bSkipAll = true; }
-    const std::vector<int>& Sleeps() const { return m_sleeps; }
-    std::int64_t SkippedMs() const { return m_skippedMs; }
-
-  private:
-    std::int64_t m_skippedMs = 0;
-    bool m_bSkipAll = false;
-    std::vector<int> m_sleeps;
-};
-
 /// Records what the adapters show; Send shows nothing itself, but the bundle is complete.
-class CRecordingUi : public IMailerUi {
-  public:
-    void ShowMessage(const std::string& text) override { messages.push_back(text); }
-    void PostCommand(int command) override { commands.push_back(command); }
-    std::vector<std::string> messages;
-    std::vector<int> commands;
-};
+using CRecordingUi = testing::FakeMailerUi;
 
 /// Fixture: a scratch folder with the message file and the fakes' record folder, the
 /// environment the fakes read, and the services on the private bus.
@@ -115,7 +81,7 @@ class AdapterSendFixture : public ::testing::Test {
         m_recordEnv = std::make_unique<CScopedEnv>("TESSORA_FAKE_RECORD", Records().c_str());
         m_launcher = CreateProcessLauncher();
         m_windows = CreateWindowSystem();
-        m_files = CreateFileOps();
+        m_files = CreateFileSystem();
     }
 
     std::unique_ptr<CMailer> Make(DWORD kind) {
@@ -153,7 +119,7 @@ class AdapterSendFixture : public ::testing::Test {
     std::unique_ptr<CScopedEnv> m_recordEnv;
     std::unique_ptr<IProcessLauncher> m_launcher;
     std::unique_ptr<IWindowSystem> m_windows;
-    std::unique_ptr<IFileOps> m_files;
+    std::unique_ptr<IFileSystem> m_files;
 };
 
 }  // namespace tessora::test

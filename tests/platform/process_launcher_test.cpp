@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "fakes/system_error_print.h"
+#include "platform/file_names.h"
 #include "platform/posix/posix_process_launcher.h"
 #include "platform/system_services.h"
 #include "platform/test_support.h"
@@ -20,6 +22,7 @@ namespace tessora {
 namespace {
 
 using test::CScopedEnv;
+using test::CScopedLocale;
 using test::CScratchFolder;
 using test::ReadAll;
 using test::WaitUntil;
@@ -30,7 +33,7 @@ class ProcessLauncherTest : public ::testing::Test {
   protected:
     void SetUp() override { ASSERT_FALSE(m_folder.Path().empty()); }
 
-    ProcessId StartMailer(Strings args, std::string* error = nullptr) {
+    ProcessId StartMailer(Strings args, SystemError* error = nullptr) {
         args.insert(args.begin(), test::HelperPath("fake_mailer"));
         return m_launcher->Start(args, error);
     }
@@ -65,32 +68,43 @@ TEST_F(ProcessLauncherTest, AProgramThatCannotRunFailsToStart) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        std::string error;
+        SystemError error;
         EXPECT_EQ(m_launcher->Start(c.argv, &error), 0);
-        EXPECT_FALSE(error.empty());
+        EXPECT_FALSE(error.Empty());
     }
     EXPECT_EQ(m_launcher->Start({m_folder.File("no-such-program")}, nullptr), 0);
 }
 
 TEST_F(ProcessLauncherTest, ArgvReachesTheChildExactly) {
-    const Strings args = {
-        "with blank",
-        "\"double quoted\"",
-        "'single'",
-        "",
-        "\x8a\xbf\x8e\x9a\x95\x5c",  // Shift_JIS, the last character ends in a backslash byte
-        "\xff\xfe raw bytes",
-        "C:\\Program Files\\Al-Mail\\AlMail.exe",
-        "$HOME `id` $(id) *",
-        "line\nbreak",
-        "/file:\"C:\\tmp\\tsr1A.TMP\"",
-        "-",
+    // The launcher takes Shift_JIS and hands the system's spelling (here UTF-8) to the child.
+    CScopedLocale utf8("C.UTF-8");
+    ASSERT_TRUE(utf8.Ok());
+    const struct {
+        std::string sjis;
+        std::string system;
+    } args[] = {
+        {"with blank", "with blank"},
+        {"\"double quoted\"", "\"double quoted\""},
+        {"'single'", "'single'"},
+        {"", ""},
+        // "漢字表": the last character ends in a backslash byte
+        {"\x8a\xbf\x8e\x9a\x95\x5c", "\xe6\xbc\xa2\xe5\xad\x97\xe8\xa1\xa8"},
+        {SystemNameToSjis("\xff\xfe raw bytes"), "\xff\xfe raw bytes"},
+        {"C:\\Program Files\\Al-Mail\\AlMail.exe", "C:\\Program Files\\Al-Mail\\AlMail.exe"},
+        {"$HOME `id` $(id) *", "$HOME `id` $(id) *"},
+        {"line\nbreak", "line\nbreak"},
+        {"/file:\"C:\\tmp\\tsr1A.TMP\"", "/file:\"C:\\tmp\\tsr1A.TMP\""},
+        {"-", "-"},
     };
-    const ProcessId pid = StartMailer(args);
+    Strings sjis;
+    Strings expected = {test::HelperPath("fake_mailer")};
+    for (const auto& arg : args) {
+        sjis.push_back(arg.sjis);
+        expected.push_back(arg.system);
+    }
+    const ProcessId pid = StartMailer(sjis);
     ASSERT_NE(pid, 0);
     ASSERT_TRUE(WaitEnded(pid));
-    Strings expected = args;
-    expected.insert(expected.begin(), test::HelperPath("fake_mailer"));
     EXPECT_EQ(test::ReadArgv(m_folder.File("mailer.argv")), expected);
 }
 
@@ -231,7 +245,7 @@ TEST_F(ProcessLauncherTest, RemovesTheFileOnlyAfterTheProcessEnded) {
     CScopedEnv stay("TESSORA_FAKE_STAY_MS", "1500");
     const ProcessId pid = StartMailer({file});
     ASSERT_NE(pid, 0);
-    std::string error;
+    SystemError error;
     ASSERT_TRUE(m_launcher->RemoveFileWhenEnded(pid, file, &error)) << error;
     // The editor exits right after the hand-over: the watcher must not depend on us.
     m_launcher.reset();
@@ -251,31 +265,18 @@ TEST_F(ProcessLauncherTest, RemovalAfterTheEndAndItsErrors) {
     const ProcessId pid = StartMailer({});
     ASSERT_NE(pid, 0);
     ASSERT_TRUE(WaitEnded(pid));
-    std::string error;
+    SystemError error;
     EXPECT_TRUE(m_launcher->RemoveFileWhenEnded(pid, file, &error)) << error;
     EXPECT_FALSE(std::filesystem::exists(file));  // ended already: removed at once
     EXPECT_TRUE(m_launcher->RemoveFileWhenEnded(pid, file, &error)) << "already gone is fine";
 
     test::WriteAll(file, "message");
-    error.clear();
+    error.Clear();
     EXPECT_FALSE(m_launcher->RemoveFileWhenEnded(::getpid(), file, &error));
-    EXPECT_FALSE(error.empty());
+    EXPECT_FALSE(error.Empty());
     EXPECT_FALSE(m_launcher->RemoveFileWhenEnded(0, file, nullptr));
     EXPECT_TRUE(std::filesystem::exists(file));
     EXPECT_FALSE(m_launcher->RemoveFileWhenEnded(pid, "", nullptr));
-}
-
-TEST(FileOpsTest, RemoveReportsTheReason) {
-    CScratchFolder folder;
-    const std::string file = folder.File("x.TMP");
-    test::WriteAll(file, "x");
-    auto ops = CreateFileOps();
-    std::string error;
-    EXPECT_TRUE(ops->Remove(file, &error));
-    EXPECT_FALSE(std::filesystem::exists(file));
-    EXPECT_FALSE(ops->Remove(file, &error));
-    EXPECT_NE(error.find(file), std::string::npos);
-    EXPECT_FALSE(ops->Remove(folder.Path(), nullptr));  // a folder is no file
 }
 
 TEST(SystemClockTest, IsMonotonicAndSleeps) {

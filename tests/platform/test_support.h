@@ -2,6 +2,7 @@
 // Support for the platform tests: where the fake programs are, a scratch folder, reading the
 // fakes' records, and waiting with a bound.
 
+#include <locale.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -116,6 +117,33 @@ class CScopedEnv {
     std::string m_name;
     std::string m_old;
     bool m_bHad = false;
+};
+
+/// Makes the calling thread use locale `name` (all categories) for the life of the object, the
+/// way the editor runs after setlocale(LC_ALL, ""): names are converted for that locale's
+/// character set. Ok() is FALSE when the locale is not installed.
+class CScopedLocale {
+  public:
+    explicit CScopedLocale(const char* name)
+        : m_locale(::newlocale(LC_ALL_MASK, name, static_cast<locale_t>(nullptr))) {
+        if (m_locale != static_cast<locale_t>(nullptr)) {
+            m_previous = ::uselocale(m_locale);
+        }
+    }
+    ~CScopedLocale() {
+        if (m_locale != static_cast<locale_t>(nullptr)) {
+            ::uselocale(m_previous);
+            ::freelocale(m_locale);
+        }
+    }
+    CScopedLocale(const CScopedLocale&) = delete;
+    CScopedLocale& operator=(const CScopedLocale&) = delete;
+
+    bool Ok() const { return m_locale != static_cast<locale_t>(nullptr); }
+
+  private:
+    locale_t m_locale;
+    locale_t m_previous = static_cast<locale_t>(nullptr);
 };
 
 }  // namespace tessora::test

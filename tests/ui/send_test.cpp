@@ -24,6 +24,7 @@
 #include "core/settings/settings_key.h"
 #include "core/settings/settings_schema.h"
 #include "fakes/ui_prompts_fake.h"
+#include "platform/posix/posix_file_system.h"
 #include "ui/app/tessora_app.h"
 #include "ui/editor/address_edit.h"
 #include "ui/editor/command_ids.h"
@@ -60,10 +61,10 @@ std::string Local(const QString& path) {
 // Records each start with a copy of the file the mailer got; `m_bFail` refuses to start.
 class CRecordingLauncher : public IProcessLauncher {
   public:
-    ProcessId Start(const std::vector<std::string>& argv, std::string* error) override {
+    ProcessId Start(const std::vector<std::string>& argv, SystemError* error) override {
         if (m_bFail) {
             if (error)
-                *error = "No such file or directory";
+                error->m_strOsReason = "No such file or directory";
             return 0;
         }
         m_argv.push_back(argv);
@@ -72,7 +73,7 @@ class CRecordingLauncher : public IProcessLauncher {
     }
     bool WaitForInputIdle(ProcessId, int) override { return true; }
     bool IsRunning(ProcessId) override { return false; }
-    bool RemoveFileWhenEnded(ProcessId, const std::string&, std::string*) override { return false; }
+    bool RemoveFileWhenEnded(ProcessId, const std::string&, SystemError*) override { return false; }
     std::vector<std::vector<std::string>> m_argv;
     std::vector<QByteArray> m_files;
     bool m_bFail = false;
@@ -85,9 +86,9 @@ class CNoSleepClock : public IClock {
     std::int64_t m_now = 0;
 };
 
-class CRecordingFileOps : public IFileOps {
+class CRecordingFileOps : public CPosixFileSystem {
   public:
-    bool Remove(const std::string& path, std::string*) override {
+    bool Remove(const std::string& path, SystemError*) override {
         m_removed.push_back(path);
         return std::filesystem::remove(path);
     }
@@ -338,7 +339,7 @@ class SendTest : public QObject {
         QCOMPARE(View()->toPlainText(), T(u"line1\nline2"));
         QVERIFY(!Doc()->IsModified());
         QVERIFY(!Doc()->HasPendingMailto());
-        QVERIFY(Doc()->GetPathName().isEmpty());
+        QVERIFY(Doc()->GetPathName().empty());
     }
 
     void replyModeQuotesAndLeavesTheMessageClean() {

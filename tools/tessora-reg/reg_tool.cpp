@@ -2,15 +2,16 @@
 
 #include <cerrno>
 #include <cstring>
-#include <filesystem>
 #include <optional>
 #include <sstream>
 
 #include "core/settings/reg_export.h"
 #include "core/settings/reg_import.h"
+#include "core/settings/settings_export.h"
 #include "core/settings/settings_key.h"
 #include "core/settings/settings_schema.h"
 #include "core/text/sjis.h"
+#include "platform/file_names.h"
 #include "platform/reg_codec.h"
 
 namespace tessora {
@@ -63,8 +64,13 @@ struct Failure {
 
 class Tool {
   public:
-    Tool(const RegToolStoreOpener& openStore, std::string storeName, std::FILE* out, std::FILE* err)
-        : m_openStore(openStore), m_storeName(std::move(storeName)), m_out(out), m_err(err) {}
+    Tool(const RegToolStoreOpener& openStore, std::string storeName, IFileSystem& files,
+         std::FILE* out, std::FILE* err)
+        : m_openStore(openStore),
+          m_storeName(std::move(storeName)),
+          m_files(files),
+          m_out(out),
+          m_err(err) {}
 
     int Run(const std::vector<std::string>& args) {
         if (args.empty()) {
@@ -197,7 +203,7 @@ class Tool {
     static std::string Describe(const std::string& arg) { return arg.empty() ? "\\" : arg; }
 
     CSettingsKey OpenKey(const std::vector<std::string>& levels, bool create) {
-        CSettingsKey key = CSettingsRootKey(*m_store, kMakerName, kProductName);
+        CSettingsKey key = OpenProductKey(*m_store);
         for (const std::string& level : levels) {
             if (!key.IsOpen()) {
                 break;
@@ -211,34 +217,28 @@ class Tool {
         if (!Open()) {
             return kRegToolFailed;
         }
-        // Only once the store is open does its file surely exist: on a fresh profile opening
-        // creates it, and a check made before would let the script overwrite the new store.
-        std::error_code ec;
-        if (file != "-" && std::filesystem::equivalent(file, m_storeName, ec)) {
-            return Fail(file + " is the settings file itself: choose another name for the script");
-        }
-        std::ostringstream script;
-        {
-            const CSettingsRootKey root(*m_store, kMakerName, kProductName);
-            ExportRegistryScript(root, script);
-        }
-        const std::string text = script.str();
-        if (file == "-") {
-            if (std::fwrite(text.data(), 1, text.size(), m_out) != text.size() ||
-                std::fflush(m_out) != 0) {
-                return Fail("cannot write to standard output: " +
-                            std::string(std::strerror(errno)));
+        if (file != "-") {
+            // The script goes through the one export, which refuses the store's own files and
+            // leaves an old file whole when the write fails.
+            SystemError error;
+            if (!ExportSettingsScript(*m_store, m_files, SystemNameToSjis(file), &error)) {
+                std::string message = SjisToLocale(error.m_strText);
+                if (!error.m_strOsReason.empty()) {
+                    message += (message.empty() ? "" : ": ") + error.m_strOsReason;
+                }
+                return Fail(message);
             }
             return kRegToolOk;
         }
-        std::FILE* f = std::fopen(file.c_str(), "wb");
-        if (f == nullptr) {
-            return Fail(file + ": " + std::strerror(errno));
+        std::ostringstream script;
+        {
+            const CSettingsRootKey root = OpenProductKey(*m_store);
+            ExportRegistryScript(root, script);
         }
-        const bool written = std::fwrite(text.data(), 1, text.size(), f) == text.size();
-        const int saved = errno;
-        if (std::fclose(f) != 0 || !written) {
-            return Fail(file + ": cannot write: " + std::strerror(written ? errno : saved));
+        const std::string text = script.str();
+        if (std::fwrite(text.data(), 1, text.size(), m_out) != text.size() ||
+            std::fflush(m_out) != 0) {
+            return Fail("cannot write to standard output: " + std::string(std::strerror(errno)));
         }
         return kRegToolOk;
     }
@@ -469,6 +469,7 @@ class Tool {
 
     const RegToolStoreOpener& m_openStore;
     std::string m_storeName;
+    IFileSystem& m_files;
     std::FILE* m_out;
     std::FILE* m_err;
     std::shared_ptr<ISettingsStore> m_store;
@@ -478,8 +479,8 @@ class Tool {
 }  // namespace
 
 int RunRegTool(const std::vector<std::string>& args, const RegToolStoreOpener& openStore,
-               const std::string& storeName, std::FILE* out, std::FILE* err) {
-    return Tool(openStore, storeName, out, err).Run(args);
+               const std::string& storeName, IFileSystem& files, std::FILE* out, std::FILE* err) {
+    return Tool(openStore, storeName, files, out, err).Run(args);
 }
 
 }  // namespace tessora

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/settings/settings_store.h"
+#include "core/system/file_system.h"
 
 namespace tessora {
 
@@ -19,9 +20,10 @@ inline constexpr int kRegToolUsage = 2;
 /// Opens the store a command works on; called only once the command line is known to be good.
 using RegToolStoreOpener = std::function<std::shared_ptr<ISettingsStore>()>;
 
-/// Runs one command (`args` without the program name) on the store `openStore` gives, which
-/// messages call `storeName`. Output goes to `out`, messages to `err`. Returns an exit status.
+/// Runs one command (`args` without the program name, in the locale's encoding; file names are
+/// the system's) on the store `openStore` gives, which messages call `storeName`. The export
+/// writes through `files`. Output goes to `out`, messages to `err`. Returns an exit status.
 int RunRegTool(const std::vector<std::string>& args, const RegToolStoreOpener& openStore,
-               const std::string& storeName, std::FILE* out, std::FILE* err);
+               const std::string& storeName, IFileSystem& files, std::FILE* out, std::FILE* err);
 
 }  // namespace tessora

@@ -71,7 +71,7 @@ CSettingsKey MailerServices::OpenProductKey() const {
     if (settings == nullptr) {
         return CSettingsKey();
     }
-    return CSettingsRootKey(*settings, kMakerName, kProductName);
+    return tessora::OpenProductKey(*settings);
 }
 
 CMailer::CMailer(const MailerServices& services) : m_services(services) {}
@@ -156,11 +156,16 @@ bool CMailer::RunProgram(const std::vector<std::string>& argv, ProcessId* proces
         SetLastError(JoinMessage(kCannotStart, std::string(), kNoProgram));
         return false;
     }
-    std::string why;
+    SystemError why;
     const ProcessId started =
         m_services.launcher != nullptr ? m_services.launcher->Start(argv, &why) : 0;
     if (started == 0) {
-        SetLastError(JoinMessage(kCannotStart, argv.front(), why));
+        // The launcher's headline names the program it tried; said once when that is the
+        // program as given.
+        SetLastError(
+            SystemError{JoinMessage(kCannotStart, argv.front(),
+                                    why.m_strText == argv.front() ? std::string() : why.m_strText),
+                        why.m_strOsReason});
         return false;
     }
     // A program that never becomes ready only ends the wait at the limit; either way the
@@ -178,15 +183,17 @@ bool CMailer::FinishSend(const std::string& fileName, ProcessId process) {
         if (m_services.clock != nullptr) {
             m_services.clock->Sleep(kRemoveDelayMs);
         }
-        std::string why;
+        SystemError why;
         IProcessLauncher* launcher = m_services.launcher;
         if (process != 0 && launcher != nullptr && launcher->IsRunning(process)) {
             removed = launcher->RemoveFileWhenEnded(process, fileName, &why);
         } else {
             removed = m_services.files != nullptr && m_services.files->Remove(fileName, &why);
+            why.m_strText.clear();  // it only names the file again
         }
         if (!removed) {
-            SetLastError(JoinMessage(kCannotRemove, fileName, why));
+            SetLastError(SystemError{JoinMessage(kCannotRemove, fileName, why.m_strText),
+                                     why.m_strOsReason});
         }
     }
     m_bRemoveAfterSend = true;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/mailers/mailer_services.h"
+#include "core/system/system_error.h"
 #include "core/types.h"
 
 namespace tessora {
@@ -111,8 +112,11 @@ class CMailer {
     virtual void FillAddressAccountList(AccountList& list, const std::string& selected);
     virtual void FillSignatureAccountList(AccountList& list, const std::string& selected);
 
-    /// Why the last Send failed (Shift_JIS, for a message box); empty after a success.
-    const std::string& GetLastError() const { return m_strLastError; }
+    /// Why the last Send failed, for a message box: the headline in Shift_JIS (what could not
+    /// be done, the program or file, the adapter's own reason) and, apart from it, the
+    /// system's reason in the system's encoding (exec's or unlink's errno text) when there
+    /// is one. Empty after a success.
+    const SystemError& GetLastError() const { return m_lastError; }
     const MailerServices& GetServices() const { return m_services; }
 
     bool m_bRemoveAfterSend = true;
@@ -150,12 +154,17 @@ class CMailer {
     /// arranged (the message has been handed over by then).
     bool FinishSend(const std::string& fileName, ProcessId process);
 
-    void SetLastError(std::string text) { m_strLastError = std::move(text); }
-    void ClearLastError() { m_strLastError.clear(); }
+    /// A failure of the adapter's own (no system reason).
+    void SetLastError(std::string text) {
+        m_lastError.m_strText = std::move(text);
+        m_lastError.m_strOsReason.clear();
+    }
+    void SetLastError(SystemError error) { m_lastError = std::move(error); }
+    void ClearLastError() { m_lastError.Clear(); }
 
   private:
     MailerServices m_services;
-    std::string m_strLastError;
+    SystemError m_lastError;
 };
 
 }  // namespace tessora

@@ -5,7 +5,7 @@
 #include "core/settings/settings_key.h"
 #include "core/settings/settings_store.h"
 #include "core/system/clock.h"
-#include "core/system/file_ops.h"
+#include "core/system/file_system.h"
 #include "core/system/process_launcher.h"
 #include "core/system/window_system.h"
 
@@ -35,7 +35,9 @@ struct MailerServices {
     IProcessLauncher* launcher = nullptr;
     IWindowSystem* windows = nullptr;
     IClock* clock = nullptr;
-    IFileOps* files = nullptr;
+    /// Every file the adapter reads (the mailers' profiles, address and signature files) and
+    /// removes (the handed-over message).
+    IFileSystem* files = nullptr;
     IMailerUi* ui = nullptr;
     /// Store of the product key; null gives a key without handle (reads give defaults).
     ISettingsStore* settings = nullptr;

@@ -61,6 +61,10 @@ SettingsNodeId ISettingsSession::ChildAt(SettingsNodeId parent, std::size_t inde
     return ChildNameAt(parent, index, name) ? OpenChild(parent, *name) : 0;
 }
 
+std::vector<std::string> ISettingsStore::OpenFiles() const {
+    return {};
+}
+
 bool SettingsNamesEqual(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) {
         return false;

@@ -119,6 +119,11 @@ class ISettingsStore {
 
     /// Text of the last failure to open or begin (for tools and the one-time user notice).
     virtual std::string LastError() const = 0;
+
+    /// The files the store keeps its data in or has open (Shift_JIS names, as IFileSystem
+    /// takes them), so that a writer can refuse to replace one of them; files that do not exist
+    /// at the moment may be named too. Empty for a store without files (the default).
+    virtual std::vector<std::string> OpenFiles() const;
 };
 
 /// The form by which names are compared and sorted: ASCII letters upper-cased, every other byte

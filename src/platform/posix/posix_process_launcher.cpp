@@ -14,6 +14,8 @@
 #include <sstream>
 #include <thread>
 
+#include "platform/file_names.h"
+#include "platform/posix/posix_errors.h"
 #include "platform/process.h"
 
 extern char** environ;
@@ -29,10 +31,31 @@ std::int64_t NowMs() {
         .count();
 }
 
-void SetError(std::string* error, const std::string& text) {
+// "ﾌﾟﾛｸﾞﾗﾑが指定されていません"
+constexpr const char* kNoProgram =
+    "\xcc\xdf\xdb\xb8\xde\xd7\xd1\x82\xaa\x8e\x77\x92\xe8\x82\xb3\x82\xea\x82\xc4\x82\xa2\x82"
+    "\xdc\x82\xb9\x82\xf1";
+// " が PATH に見つかりません"
+constexpr const char* kNotOnPath =
+    " \x82\xaa PATH \x82\xc9\x8c\xa9\x82\xc2\x82\xa9\x82\xe8\x82\xdc\x82\xb9\x82\xf1";
+// "ﾌｧｲﾙを削除する監視ﾌﾟﾛｸﾞﾗﾑを起動できません"
+constexpr const char* kNoWatcher =
+    "\xcc\xa7\xb2\xd9\x82\xf0\x8d\xed\x8f\x9c\x82\xb7\x82\xe9\x8a\xc4\x8e\x8b\xcc\xdf\xdb\xb8"
+    "\xde\xd7\xd1\x82\xf0\x8b\x4e\x93\xae\x82\xc5\x82\xab\x82\xdc\x82\xb9\x82\xf1";
+// "削除するﾌｧｲﾙが指定されていません"
+constexpr const char* kNoFile =
+    "\x8d\xed\x8f\x9c\x82\xb7\x82\xe9\xcc\xa7\xb2\xd9\x82\xaa\x8e\x77\x92\xe8\x82\xb3\x82\xea"
+    "\x82\xc4\x82\xa2\x82\xdc\x82\xb9\x82\xf1";
+
+void SetError(SystemError* error, std::string text, std::string osReason = std::string()) {
     if (error != nullptr) {
-        *error = text;
+        error->m_strText = std::move(text);
+        error->m_strOsReason = std::move(osReason);
     }
+}
+
+void SetErrno(SystemError* error, std::string text, int err) {
+    SetError(error, std::move(text), ErrnoText(err));
 }
 
 bool IsExecutableFile(const std::string& path) {
@@ -41,9 +64,11 @@ bool IsExecutableFile(const std::string& path) {
            ::access(path.c_str(), X_OK) == 0;
 }
 
-/// The file a program name stands for: itself when it holds a "/", else the first executable
-/// file of that name on PATH (an empty PATH element is the current folder).
-bool FindProgram(const std::string& name, std::string* path, std::string* error) {
+/// The file a program name (the system's spelling) stands for: itself when it holds a "/",
+/// else the first executable file of that name on PATH (an empty PATH element is the current
+/// folder). `sjisName` is the name as the caller gave it, for the message.
+bool FindProgram(const std::string& name, const std::string& sjisName, std::string* path,
+                 SystemError* error) {
     if (name.find('/') != std::string::npos) {
         *path = name;
         return true;
@@ -64,7 +89,7 @@ bool FindProgram(const std::string& name, std::string* path, std::string* error)
         }
         pos = end + 1;
     }
-    SetError(error, name + ": program not found on PATH");
+    SetErrno(error, sjisName + kNotOnPath, ENOENT);
     return false;
 }
 
@@ -160,35 +185,46 @@ constexpr const char* kWatchScript =
     "done\n"
     "rm -f -- \"$2\"\n";
 
-bool RemoveNow(const std::string& path, std::string* error) {
-    if (::unlink(path.c_str()) == 0 || errno == ENOENT) {
+// " を削除できません"
+constexpr const char* kCannotRemove =
+    " \x82\xf0\x8d\xed\x8f\x9c\x82\xc5\x82\xab\x82\xdc\x82\xb9\x82\xf1";
+
+bool RemoveNow(const std::string& native, const std::string& sjisPath, SystemError* error) {
+    if (::unlink(native.c_str()) == 0 || errno == ENOENT) {
         return true;
     }
-    SetError(error, path + ": " + std::strerror(errno));
+    SetErrno(error, sjisPath + kCannotRemove, errno);
     return false;
 }
 
 }  // namespace
 
-ProcessId CPosixProcessLauncher::Start(const std::vector<std::string>& argv, std::string* error) {
+ProcessId CPosixProcessLauncher::Start(const std::vector<std::string>& argv, SystemError* error) {
     if (argv.empty() || argv[0].empty()) {
-        SetError(error, "no program to start");
+        SetError(error, kNoProgram);
         return 0;
     }
+    std::vector<std::string> native(argv.size());
+    for (std::size_t i = 0; i < argv.size(); ++i) {
+        if (!SjisToSystemName(argv[i], &native[i])) {
+            SetError(error, UnspellableNameText(argv[i]));
+            return 0;
+        }
+    }
     std::string program;
-    if (!FindProgram(argv[0], &program, error)) {
+    if (!FindProgram(native[0], argv[0], &program, error)) {
         return 0;
     }
     std::vector<char*> args;
-    args.reserve(argv.size() + 1);
-    for (const std::string& arg : argv) {
-        args.push_back(const_cast<char*>(arg.c_str()));
+    args.reserve(native.size() + 1);
+    for (std::string& arg : native) {
+        args.push_back(arg.data());
     }
     args.push_back(nullptr);
 
     int errPipe[2];
     if (::pipe2(errPipe, O_CLOEXEC) != 0) {
-        SetError(error, std::string("cannot start ") + argv[0] + ": " + std::strerror(errno));
+        SetErrno(error, argv[0], errno);
         return 0;
     }
     const pid_t pid = ForkQuietly();
@@ -202,14 +238,14 @@ ProcessId CPosixProcessLauncher::Start(const std::vector<std::string>& argv, std
     ::close(errPipe[1]);
     if (pid < 0) {
         ::close(errPipe[0]);
-        SetError(error, std::string("cannot start ") + argv[0] + ": " + std::strerror(forkErrno));
+        SetErrno(error, argv[0], forkErrno);
         return 0;
     }
     const int execErrno = ReadChildErrno(errPipe[0]);
     ::close(errPipe[0]);
     if (execErrno != 0) {
         WaitForPid(pid);
-        SetError(error, program + ": " + std::strerror(execErrno));
+        SetErrno(error, program == native[0] ? argv[0] : SystemNameToSjis(program), execErrno);
         return 0;
     }
 
@@ -227,7 +263,7 @@ ProcessId CPosixProcessLauncher::Start(const std::vector<std::string>& argv, std
     } catch (const std::system_error& e) {
         ::kill(pid, SIGKILL);
         WaitForPid(pid);
-        SetError(error, std::string("cannot watch ") + argv[0] + ": " + e.what());
+        SetError(error, argv[0], e.what());
         return 0;
     }
     std::lock_guard<std::mutex> lock(m_mutex);
@@ -297,21 +333,26 @@ int CPosixProcessLauncher::ExitStatus(ProcessId process) {
     return child->m_bEnded ? child->m_nStatus : -1;
 }
 
-bool CPosixProcessLauncher::RemoveFileWhenEnded(ProcessId process, const std::string& path,
-                                                std::string* error) {
+bool CPosixProcessLauncher::RemoveFileWhenEnded(ProcessId process, const std::string& sjisPath,
+                                                SystemError* error) {
     const auto child = Find(process);
     if (!child) {
         SetError(error, "process " + std::to_string(process) + " was not started here");
         return false;
     }
-    if (path.empty()) {
-        SetError(error, "no file to remove");
+    if (sjisPath.empty()) {
+        SetError(error, kNoFile);
+        return false;
+    }
+    std::string path;
+    if (!SjisToSystemName(sjisPath, &path)) {
+        SetError(error, UnspellableNameText(sjisPath));
         return false;
     }
     {
         std::lock_guard<std::mutex> lock(child->m_mutex);
         if (child->m_bEnded) {
-            return RemoveNow(path, error);
+            return RemoveNow(path, sjisPath, error);
         }
     }
 
@@ -324,7 +365,7 @@ bool CPosixProcessLauncher::RemoveFileWhenEnded(ProcessId process, const std::st
                                const_cast<char*>(limit.c_str()), nullptr};
     int errPipe[2];
     if (::pipe2(errPipe, O_CLOEXEC) != 0) {
-        SetError(error, std::string("cannot start the file watcher: ") + std::strerror(errno));
+        SetErrno(error, kNoWatcher, errno);
         return false;
     }
     const pid_t middle = ForkQuietly();
@@ -354,14 +395,14 @@ bool CPosixProcessLauncher::RemoveFileWhenEnded(ProcessId process, const std::st
     ::close(errPipe[1]);
     if (middle < 0) {
         ::close(errPipe[0]);
-        SetError(error, std::string("cannot start the file watcher: ") + std::strerror(forkErrno));
+        SetErrno(error, kNoWatcher, forkErrno);
         return false;
     }
     WaitForPid(middle);
     const int watchErrno = ReadChildErrno(errPipe[0]);
     ::close(errPipe[0]);
     if (watchErrno != 0) {
-        SetError(error, std::string("cannot start the file watcher: ") + std::strerror(watchErrno));
+        SetErrno(error, kNoWatcher, watchErrno);
         return false;
     }
     return true;

@@ -21,16 +21,19 @@ class CPosixProcessLauncher : public IProcessLauncher {
     /// Running children are left running; they are still reaped when they end.
     ~CPosixProcessLauncher() override = default;
 
-    /// An empty argv, an empty program name, a program not found on PATH (for a name without
-    /// "/"), or one that cannot be executed fail with the reason; nothing is left running then.
-    ProcessId Start(const std::vector<std::string>& argv, std::string* error) override;
+    /// An empty argv, an empty program name, an element the system cannot spell (refused with
+    /// "<element> はこのｼｽﾃﾑのﾌｧｲﾙ名にできません" and no system reason), a program not found on
+    /// PATH (for a name without "/"; the reason is ENOENT's text), or one that cannot be
+    /// executed (the headline names the program, the reason is exec's errno text) fail;
+    /// nothing is left running then.
+    ProcessId Start(const std::vector<std::string>& argv, SystemError* error) override;
     bool WaitForInputIdle(ProcessId process, int timeoutMs) override;
     bool IsRunning(ProcessId process) override;
     /// A process that has already ended has its file removed at once (a file that is already
     /// gone counts as removed). Fails for a process this launcher did not start, and when the
     /// watcher cannot be started.
     bool RemoveFileWhenEnded(ProcessId process, const std::string& path,
-                             std::string* error) override;
+                             SystemError* error) override;
 
     /// The exit status (as waitpid gives it) of an ended process; -1 while it runs or when
     /// the process is unknown.

@@ -65,7 +65,7 @@ int RunEditor(QApplication& app, const std::vector<std::string>& args) {
     const std::unique_ptr<IProcessLauncher> launcher = CreateProcessLauncher();
     const std::unique_ptr<IWindowSystem> windows = CreateWindowSystem();
     const std::unique_ptr<IClock> clock = CreateSystemClock();
-    const std::unique_ptr<IFileOps> files = CreateFileOps();
+    const std::unique_ptr<IFileSystem> files = CreateFileSystem();
     MailerServices services;
     services.launcher = launcher.get();
     services.windows = windows.get();

@@ -11,7 +11,8 @@ namespace tessora {
 
 /// Opens the user's settings store (a damaged or foreign file: defaults are read and the user
 /// is told once), builds the platform services, runs start-up and the event loop. Returns the
-/// process's exit code: 0 after a normal end, 1 when start-up failed.
+/// process's exit code: 0 after a normal end, 1 when start-up failed. `args` are the command
+/// line's arguments without the program's name, in Shift_JIS (SystemNameToSjis of each).
 int RunEditor(QApplication& app, const std::vector<std::string>& args);
 
 }  // namespace tessora

@@ -1,17 +1,20 @@
 #include "ui/app/tessora_app.h"
 
-#include <QFile>
-
 #include "core/app/command_line.h"
 #include "core/mailers/mailer_holder.h"
+#include "platform/system_services.h"
 #include "ui/editor/main_frame.h"
+#include "ui/editor/system_error_text.h"
 #include "ui/editor/tessora_doc.h"
 #include "ui/editor/user_prompts.h"
 
 namespace tessora {
 
 CTessoraApp::CTessoraApp(const MailerServices& services, IUserPrompts& prompts)
-    : m_prompts(prompts), m_pMailers(std::make_unique<CMailerHolder>(services)) {}
+    : m_prompts(prompts),
+      m_pOwnFiles(services.files == nullptr ? CreateFileSystem() : nullptr),
+      m_pFiles(services.files != nullptr ? services.files : m_pOwnFiles.get()),
+      m_pMailers(std::make_unique<CMailerHolder>(services)) {}
 
 CTessoraApp::~CTessoraApp() {
     m_pFrame.reset();
@@ -21,20 +24,19 @@ CTessoraApp::~CTessoraApp() {
 bool CTessoraApp::InitInstance(const std::vector<std::string>& args) {
     const StartRequest start = PrepareStart(ParseCommandLine(args));
 
-    m_pDoc = std::make_unique<CTessoraDoc>(*m_pMailers, m_prompts);
+    m_pDoc = std::make_unique<CTessoraDoc>(*m_pMailers, m_prompts, *m_pFiles);
     m_pDoc->SetStartRequest(start);
     m_pFrame = std::make_unique<CMainFrame>(m_prompts);
     if (!m_pFrame->Create(m_pDoc.get()))
         return false;
 
     if (start.m_info.m_nShellCommand == CTessoraCommandLineInfo::FileOpen) {
-        // The argument is the file's name as the system spells it.
         const std::string& name = start.m_info.m_strFileName;
-        const QString path =
-            QFile::decodeName(QByteArray(name.data(), static_cast<qsizetype>(name.size())));
-        QString error;
-        if (!m_pDoc->OnOpenDocument(path, &error)) {
-            m_prompts.ShowError(QString::fromUtf16(u"%1 を開けませんでした。").arg(path), error);
+        SystemError error;
+        if (!m_pDoc->OnOpenDocument(name, &error)) {
+            m_prompts.ShowError(
+                QString::fromUtf16(u"%1 を開けませんでした。").arg(CTessoraDoc::DisplayName(name)),
+                SystemErrorText(error));
             m_pFrame.reset();
             return false;
         }

@@ -12,17 +12,20 @@ namespace tessora {
 class CMailerHolder;
 class CMainFrame;
 class CTessoraDoc;
+class IFileSystem;
 class IUserPrompts;
 struct MailerServices;
 
 class CTessoraApp {
   public:
-    /// `services` are the platform services the mailer adapters use; they and `prompts` must
-    /// outlive the application object.
+    /// `services` are the platform services the mailer adapters use; the document reads and
+    /// writes the message through `services.files` too (the system's file system when it is
+    /// null). They and `prompts` must outlive the application object.
     CTessoraApp(const MailerServices& services, IUserPrompts& prompts);
     ~CTessoraApp();
 
-    /// Parses `args` (without the program name, each as the system gave it), creates
+    /// Parses `args` (without the program name; Shift_JIS, each converted losslessly from the
+    /// system's bytes by SystemNameToSjis), creates
     /// document, frame and view and opens or starts the message. False when the named file
     /// cannot be opened or read: the prompts have named the file and the reason, and no window
     /// is shown.
@@ -33,6 +36,8 @@ class CTessoraApp {
 
   private:
     IUserPrompts& m_prompts;
+    std::unique_ptr<IFileSystem> m_pOwnFiles;
+    IFileSystem* m_pFiles;
     std::unique_ptr<CMailerHolder> m_pMailers;
     std::unique_ptr<CTessoraDoc> m_pDoc;
     std::unique_ptr<CMainFrame> m_pFrame;

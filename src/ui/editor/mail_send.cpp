@@ -1,17 +1,16 @@
 #include "ui/editor/mail_send.h"
 
-#include <QFile>
-
 #include <string>
 
+#include "core/app/temp_message_file.h"
 #include "core/mailers/mailer.h"
 #include "core/mailers/mailer_holder.h"
 #include "core/settings/settings_key.h"
 #include "core/settings/settings_schema.h"
-#include "ui/editor/temp_message_file.h"
+#include "ui/editor/system_error_text.h"
+#include "ui/editor/temp_message_folder.h"
 #include "ui/editor/tessora_doc.h"
 #include "ui/editor/user_prompts.h"
-#include "ui/text/sjis_codec.h"
 
 namespace tessora {
 namespace {
@@ -36,35 +35,39 @@ bool SendMail(CTessoraDoc& doc) {
     if (!unencodable.isEmpty() && !doc.ConfirmUnencodable(unencodable))
         return false;
 
-    QString path;
-    if (doc.GetPathName().isEmpty() || doc.UseTempFile()) {
-        QString error;
-        path = WriteTempMessageFile(TempMessageFolder(), bytes, &error);
-        if (path.isEmpty()) {
-            prompts.ShowError(T(u"一時ﾌｧｲﾙを作成できないため送信できません。"), error);
+    std::string path;
+    if (doc.GetPathName().empty() || doc.UseTempFile()) {
+        // Made and written through the one descriptor that created it, under a name nothing
+        // else holds.
+        SystemError error;
+        if (!CreateTempMessageFile(doc.Files(), TempMessageFolder(), bytes, &path, &error)) {
+            prompts.ShowError(T(u"一時ﾌｧｲﾙを作成できないため送信できません。"),
+                              SystemErrorText(error));
             return false;
         }
         const CSettingsRootKey root = OpenProductKey();
         mailer->m_bRemoveAfterSend = root.GetDWord(kUndeleteTemp.name, kUndeleteTemp.def) == 0;
     } else {
         path = doc.GetPathName();
-        QString error;
-        if (!CTessoraDoc::WriteMessageBytes(path, bytes, &error)) {
-            prompts.ShowError(T(u"%1 に書き込めないため送信できません。").arg(path), error);
+        SystemError error;
+        if (!doc.WriteMessageBytes(path, bytes, &error)) {
+            prompts.ShowError(T(u"%1 に書き込めないため送信できません。")
+                                  .arg(CTessoraDoc::DisplayName(path)),
+                              SystemErrorText(error));
             return false;
         }
         mailer->m_bRemoveAfterSend = false;  // the mailer's own file is never removed
     }
 
-    const QByteArray name = QFile::encodeName(path);
-    if (!doc.Mailers().Send(std::string(name.constData(), static_cast<std::size_t>(name.size())))) {
+    if (!doc.Mailers().Send(path)) {
         mailer = doc.Mailers().Get();
-        QString why = mailer != nullptr ? SjisToQString(mailer->GetLastError()) : QString();
+        QString why = mailer != nullptr ? SystemErrorText(mailer->GetLastError()) : QString();
         if (why.isEmpty())
             why = T(u"ﾒｰﾗｰに渡せませんでした。");
         if (mailer != nullptr)
             mailer->m_bRemoveAfterSend = true;
-        prompts.ShowError(T(u"送信できませんでした。ﾒｯｾｰｼﾞは %1 に保存されています。").arg(path),
+        prompts.ShowError(T(u"送信できませんでした。ﾒｯｾｰｼﾞは %1 に保存されています。")
+                              .arg(CTessoraDoc::DisplayName(path)),
                           why);
         return false;
     }

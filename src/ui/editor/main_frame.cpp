@@ -13,19 +13,17 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
-#include <QSaveFile>
 #include <QStatusBar>
 #include <QToolBar>
 #include <QVBoxLayout>
 
-#include <sstream>
-
 #include "core/app/header_fields.h"
 #include "core/mailers/selector_list.h"
-#include "core/settings/reg_export.h"
+#include "core/settings/settings_export.h"
 #include "core/settings/settings_key.h"
 #include "core/settings/settings_schema.h"
 #include "core/system/window_system.h"
+#include "platform/system_services.h"
 #include "ui/editor/about_box.h"
 #include "ui/editor/address_sources.h"
 #include "ui/editor/bar_layout.h"
@@ -35,6 +33,7 @@
 #include "ui/editor/header_edit.h"
 #include "ui/editor/lock_keys.h"
 #include "ui/editor/settings_dialog_factory.h"
+#include "ui/editor/system_error_text.h"
 #include "ui/editor/tessora_doc.h"
 #include "ui/editor/tessora_view.h"
 #include "ui/editor/tool_images.h"
@@ -577,25 +576,19 @@ void CMainFrame::OnExportSettings() {
     // The dialog adds the suffix itself; a dialog of the desktop that does not still gets it.
     if (QFileInfo(path).suffix().isEmpty())
         path += QStringLiteral(u".reg");
-    std::ostringstream script;
-    bool written = false;
-    {
-        const CSettingsRootKey root = OpenProductKey();
-        written = ExportRegistryScript(root, script);
+    const std::string name = CTessoraDoc::NameFromDialog(path);
+    const std::shared_ptr<ISettingsStore> store = GetDefaultSettingsStore();
+    std::unique_ptr<IFileSystem> ownFiles;
+    IFileSystem* files = m_pDoc != nullptr ? &m_pDoc->Files() : nullptr;
+    if (files == nullptr) {
+        ownFiles = CreateFileSystem();
+        files = ownFiles.get();
     }
-    QString reason;
-    if (written) {
-        const std::string bytes = script.str();
-        QSaveFile file(path);
-        written = file.open(QIODevice::WriteOnly) &&
-                  file.write(bytes.data(), static_cast<qint64>(bytes.size())) ==
-                      static_cast<qint64>(bytes.size()) &&
-                  file.commit();
-        if (!written)
-            reason = file.errorString();
-    }
-    if (!written)
-        m_prompts.ShowError(T(u"設定情報を %1 に保存できませんでした。").arg(path), reason);
+    // The one export: refuses the store's own files, leaves an old file whole on failure.
+    SystemError error;
+    if (store == nullptr || !ExportSettingsScript(*store, *files, name, &error))
+        m_prompts.ShowError(T(u"設定情報を %1 に保存できませんでした。").arg(path),
+                            SystemErrorText(error));
 }
 
 }  // namespace tessora

@@ -1,9 +1,8 @@
 #include "ui/editor/tessora_doc.h"
 
+#include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QPlainTextDocumentLayout>
-#include <QSaveFile>
 
 #include "core/app/mail_mode.h"
 #include "core/app/message_file.h"
@@ -12,7 +11,9 @@
 #include "core/mailers/selector_list.h"
 #include "core/settings/settings_key.h"
 #include "core/settings/settings_schema.h"
+#include "platform/file_names.h"
 #include "ui/editor/command_ids.h"
+#include "ui/editor/system_error_text.h"
 #include "ui/editor/user_prompts.h"
 #include "ui/text/sjis_codec.h"
 
@@ -58,10 +59,35 @@ void MergeDistinct(QString& into, const QString& more) {
     }
 }
 
+// `name` taken from the current folder when it is relative.
+std::string AbsoluteName(const std::string& name) {
+    if (!name.empty() && name.front() == '/')
+        return name;
+    const QByteArray here = QFile::encodeName(QDir::currentPath());
+    std::string folder = SystemNameToSjis(std::string_view(here.constData(), here.size()));
+    if (folder.empty() || folder.back() != '/')
+        folder += '/';
+    return folder + name;
+}
+
 }  // namespace
 
-CTessoraDoc::CTessoraDoc(CMailerHolder& mailers, IUserPrompts& prompts)
-    : m_mailers(mailers), m_prompts(prompts) {
+QString CTessoraDoc::DisplayName(const std::string& name) {
+    std::string system;
+    if (SjisToSystemName(name, &system))
+        return QFile::decodeName(QByteArray(system.data(), static_cast<qsizetype>(system.size())));
+    return SjisToQString(name);
+}
+
+std::string CTessoraDoc::NameFromDialog(const QString& path) {
+    if (path.isEmpty())
+        return {};
+    const QByteArray system = QFile::encodeName(path);
+    return SystemNameToSjis(std::string_view(system.constData(), system.size()));
+}
+
+CTessoraDoc::CTessoraDoc(CMailerHolder& mailers, IUserPrompts& prompts, IFileSystem& files)
+    : m_mailers(mailers), m_prompts(prompts), m_files(files) {
     m_body.setDocumentLayout(new QPlainTextDocumentLayout(&m_body));
     m_mailers.ReplaceFromSettings();
 }
@@ -75,7 +101,10 @@ void CTessoraDoc::SetStartRequest(const StartRequest& start) {
 }
 
 QString CTessoraDoc::GetTitle() const {
-    return m_strPathName.isEmpty() ? T(u"無題") : QFileInfo(m_strPathName).fileName();
+    if (m_strPathName.empty())
+        return T(u"無題");
+    // "/" is never the second byte of a Shift_JIS character, so the last one ends the folder.
+    return DisplayName(m_strPathName.substr(m_strPathName.rfind('/') + 1));
 }
 
 void CTessoraDoc::UpdateTitle() {
@@ -123,23 +152,13 @@ bool CTessoraDoc::OnNewDocument() {
     return true;
 }
 
-bool CTessoraDoc::ReadFile(const QString& path, QString* error) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        if (error != nullptr)
-            *error = file.errorString();
+bool CTessoraDoc::ReadFile(const std::string& path, SystemError* error) {
+    std::string bytes;
+    if (!m_files.ReadFile(path, &bytes, error))
         return false;
-    }
-    const QByteArray data = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        if (error != nullptr)
-            *error = file.errorString();
-        return false;
-    }
     CMailer* mailer = m_mailers.Get();
     if (mailer == nullptr)
         return true;
-    const std::string_view bytes(data.constData(), static_cast<std::size_t>(data.size()));
     OpenedMessage opened;
     {
         const CSettingsRootKey product = OpenProductKey();
@@ -151,13 +170,13 @@ bool CTessoraDoc::ReadFile(const QString& path, QString* error) {
     return true;
 }
 
-bool CTessoraDoc::OnOpenDocument(const QString& path, QString* error) {
+bool CTessoraDoc::OnOpenDocument(const std::string& path, SystemError* error) {
     m_bBodyOnly = false;
     m_fields.ClearHeaderFields();
     emit fieldsChanged();
     if (!ReadFile(path, error))
         return false;
-    m_strPathName = QFileInfo(path).absoluteFilePath();
+    m_strPathName = AbsoluteName(path);
     m_nMailMode = MAIL_MODE_NONE;
     SetModifiedFlag(false);
     UpdateTitle();
@@ -191,26 +210,17 @@ bool CTessoraDoc::ConfirmUnencodable(const QString& characters) {
             .arg(characters));
 }
 
-bool CTessoraDoc::WriteMessageBytes(const QString& path, const std::string& bytes, QString* error) {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) ||
-        file.write(bytes.data(), static_cast<qint64>(bytes.size())) !=
-            static_cast<qint64>(bytes.size()) ||
-        !file.commit()) {
-        if (error != nullptr)
-            *error = file.errorString();
-        file.cancelWriting();
-        return false;
-    }
-    return true;
+bool CTessoraDoc::WriteMessageBytes(const std::string& path, const std::string& bytes,
+                                    SystemError* error) {
+    return m_files.WriteFileReplacing(path, bytes, error);
 }
 
 bool CTessoraDoc::DoSave(bool askName) {
-    QString path = m_strPathName;
-    if (askName || path.isEmpty()) {
-        const QString suggested = path.isEmpty() ? T(u"Tessor.txt") : path;
-        path = m_prompts.AskSaveName(suggested);
-        if (path.isEmpty())
+    std::string path = m_strPathName;
+    if (askName || path.empty()) {
+        const QString suggested = path.empty() ? T(u"Tessor.txt") : DisplayName(path);
+        path = NameFromDialog(m_prompts.AskSaveName(suggested));
+        if (path.empty())
             return false;
     }
     // One conversion gives both the bytes and what they could not hold; the question comes
@@ -219,12 +229,13 @@ bool CTessoraDoc::DoSave(bool askName) {
     const std::string bytes = ComposeMessage(&unencodable);
     if (!unencodable.isEmpty() && !ConfirmUnencodable(unencodable))
         return false;
-    QString error;
+    SystemError error;
     if (!WriteMessageBytes(path, bytes, &error)) {
-        m_prompts.ShowError(T(u"%1 に保存できませんでした。").arg(path), error);
+        m_prompts.ShowError(T(u"%1 に保存できませんでした。").arg(DisplayName(path)),
+                            SystemErrorText(error));
         return false;
     }
-    m_strPathName = QFileInfo(path).absoluteFilePath();
+    m_strPathName = AbsoluteName(path);
     SetModifiedFlag(false);
     UpdateTitle();
     return true;
@@ -253,12 +264,13 @@ bool CTessoraDoc::OnCommand(int id) {
         case ID_FILE_OPEN: {
             if (!SaveModified())
                 return true;
-            const QString path = m_prompts.AskOpenName();
-            if (path.isEmpty())
+            const std::string path = NameFromDialog(m_prompts.AskOpenName());
+            if (path.empty())
                 return true;
-            QString error;
+            SystemError error;
             if (!OnOpenDocument(path, &error)) {
-                m_prompts.ShowError(T(u"%1 を開けませんでした。").arg(path), error);
+                m_prompts.ShowError(T(u"%1 を開けませんでした。").arg(DisplayName(path)),
+                                    SystemErrorText(error));
                 OnNewDocument();
             }
             return true;

@@ -6,6 +6,10 @@
 /// The start request (mail mode, the flag t, the fields of a mailto: URL) is handed over by the
 /// start-up; nothing is read from process-wide values.
 ///
+/// The message file is named in Shift_JIS, as the core names every file; it is read and written
+/// through IFileSystem, so a name the system gave (from the command line, from a file dialog)
+/// reaches the file byte for byte.
+///
 /// Edits typed in the header bar reach the fields when the document asks for them: before it
 /// reads the fields it emits takeEdits(), and the bar copies its edit texts in. After it has
 /// replaced the fields it emits fieldsChanged(), and the bar shows them again.
@@ -18,6 +22,7 @@
 
 #include "core/app/command_line.h"
 #include "core/app/header_fields.h"
+#include "core/system/file_system.h"
 
 namespace tessora {
 
@@ -28,13 +33,14 @@ class SelectorList;
 class CTessoraDoc : public QObject {
     Q_OBJECT
   public:
-    /// Makes the adapter stored in MailerType current in `mailers`. `mailers` and `prompts`
-    /// must outlive the document.
-    CTessoraDoc(CMailerHolder& mailers, IUserPrompts& prompts);
+    /// Makes the adapter stored in MailerType current in `mailers`. `mailers`, `prompts` and
+    /// `files` must outlive the document.
+    CTessoraDoc(CMailerHolder& mailers, IUserPrompts& prompts, IFileSystem& files);
     ~CTessoraDoc() override;
 
     CMailerHolder& Mailers() const { return m_mailers; }
     IUserPrompts& Prompts() const { return m_prompts; }
+    IFileSystem& Files() const { return m_files; }
 
     /// The header fields of the message.
     HeaderFields& Fields() { return m_fields; }
@@ -53,20 +59,28 @@ class CTessoraDoc : public QObject {
     /// TRUE while a mailto: header of the start request waits to be taken over.
     bool HasPendingMailto() const { return m_mailto.m_bFilled; }
 
-    /// The message file's path; empty for a new message.
-    const QString& GetPathName() const { return m_strPathName; }
+    /// The message file's absolute path (Shift_JIS); empty for a new message.
+    const std::string& GetPathName() const { return m_strPathName; }
     /// Title for the frame: the file's name, or "無題" for a new message.
     QString GetTitle() const;
+
+    /// A Shift_JIS file name as the user reads it: the system's spelling decoded through the
+    /// locale; a name the system cannot spell through the Shift_JIS codec.
+    static QString DisplayName(const std::string& name);
+    /// The Shift_JIS name of a path a file dialog gave; empty for an empty path.
+    static std::string NameFromDialog(const QString& path);
 
     /// An empty message: header fields cleared, body emptied, no path, not modified; a pending
     /// mailto: header is taken over (the message still counts as not modified).
     bool OnNewDocument();
-    /// Reads the message file; in reply mode prepares the reply. False, with the reason in
-    /// `error`, when the file cannot be opened or read (the fields are then empty).
-    bool OnOpenDocument(const QString& path, QString* error);
-    /// Writes `bytes` to `path` so that the file is never seen cut: a crash or a full disk
-    /// leaves the old file whole. False, with the system's reason in `error`.
-    static bool WriteMessageBytes(const QString& path, const std::string& bytes, QString* error);
+    /// Reads the message file `path` (Shift_JIS; a relative name is taken from the current
+    /// folder); in reply mode prepares the reply. False, with the reason in `error`, when the
+    /// file cannot be opened or read (the fields are then empty).
+    bool OnOpenDocument(const std::string& path, SystemError* error);
+    /// Writes `bytes` to `path` (Shift_JIS) so that the file is never seen cut: a crash or a
+    /// full disk leaves the old file whole. False, with the system's reason in `error`.
+    bool WriteMessageBytes(const std::string& path, const std::string& bytes,
+                           SystemError* error);
     /// The bytes of the whole message as the current mailer lays it out (empty without a
     /// mailer); typed edits are taken first. `unencodable` (may be null) receives the
     /// characters of the typed fields and the body that Shift_JIS cannot hold, each once, in
@@ -107,16 +121,17 @@ class CTessoraDoc : public QObject {
     void loaded();
 
   private:
-    bool ReadFile(const QString& path, QString* error);
+    bool ReadFile(const std::string& path, SystemError* error);
     void SetBodyText(const QString& text);
     void TakeStartMailto();
     void UpdateTitle();
 
     CMailerHolder& m_mailers;
     IUserPrompts& m_prompts;
+    IFileSystem& m_files;
     HeaderFields m_fields;
     QTextDocument m_body;
-    QString m_strPathName;
+    std::string m_strPathName;
     bool m_bModified = false;
     int m_nMailMode = 0;
     bool m_bUseTempFile = false;

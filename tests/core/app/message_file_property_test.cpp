@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "../mailers/mailer_fakes.h"
 #include "core/app/message_file.h"
 #include "core/mailers/mailer_factory.h"
+#include "fakes/fake_services.h"
 
 namespace tessora {
 namespace {

@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "../mailers/mailer_fakes.h"
 #include "core/mailers/mailer_factory.h"
 #include "core/settings/memory_settings_store.h"
 #include "core/settings/settings_schema.h"
+#include "fakes/fake_services.h"
 
 namespace tessora {
 namespace {

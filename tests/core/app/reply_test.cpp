@@ -4,12 +4,12 @@
 
 #include <gtest/gtest.h>
 
-#include "../mailers/mailer_fakes.h"
 #include "core/app/mail_mode.h"
 #include "core/app/message_file.h"
 #include "core/mailers/mailer_factory.h"
 #include "core/settings/memory_settings_store.h"
 #include "core/settings/settings_schema.h"
+#include "fakes/fake_services.h"
 
 namespace tessora {
 namespace {

@@ -15,10 +15,10 @@
 #include "core/mailers/address_tree.h"
 #include "core/mailers/mailer.h"
 #include "core/mailers/mailer_factory.h"
-#include "core/mailers/mailer_fakes.h"
 #include "core/mailers/model_dump.h"
 #include "core/mailers/selector_list.h"
 #include "core/settings/memory_settings_store.h"
+#include "fakes/fake_services.h"
 
 namespace tessora {
 namespace {

@@ -9,7 +9,7 @@
 
 #include "core/mailers/mailer.h"
 #include "core/mailers/mailer_factory.h"
-#include "core/mailers/mailer_fakes.h"
+#include "fakes/fake_services.h"
 
 namespace tessora {
 namespace {
@@ -91,8 +91,8 @@ TEST_F(AdapterSendTest, AlMail32WindowThatNeverComesUpFailsAfterThirtySeconds) {
     EXPECT_LT(TotalSleep(), 31000);
     EXPECT_TRUE(fakes.files.removed.empty()) << "the message is kept";
     EXPECT_TRUE(fakes.launcher.removeWhenEnded.empty());
-    EXPECT_NE(mailer->GetLastError().find("ALMail32Class"), std::string::npos);
-    EXPECT_NE(mailer->GetLastError().find("/tmp/tsr2.TMP"), std::string::npos);
+    EXPECT_NE(mailer->GetLastError().m_strText.find("ALMail32Class"), std::string::npos);
+    EXPECT_NE(mailer->GetLastError().m_strText.find("/tmp/tsr2.TMP"), std::string::npos);
 }
 
 TEST_F(AdapterSendTest, AlMail32WithoutProgramOrWhenItCannotStartKeepsTheFile) {
@@ -109,7 +109,7 @@ TEST_F(AdapterSendTest, AlMail32WithoutProgramOrWhenItCannotStartKeepsTheFile) {
     EXPECT_FALSE(mailer->Send("/tmp/tsr3.TMP"));
     EXPECT_TRUE(windows.lookups.empty());
     EXPECT_TRUE(fakes.files.removed.empty());
-    EXPECT_FALSE(mailer->GetLastError().empty());
+    EXPECT_FALSE(mailer->GetLastError().Empty());
 }
 
 TEST_F(AdapterSendTest, AlMail16AlreadyRunningStartsOnlyAlSend) {
@@ -181,7 +181,7 @@ TEST_F(AdapterSendTest, AlMail16WaitFailuresKeepTheFileAndStartNoAlSend) {
         EXPECT_GE(TotalSleep(), c.minWait);
         EXPECT_LT(TotalSleep(), 31000);
         EXPECT_TRUE(fakes.files.removed.empty());
-        EXPECT_FALSE(mailer->GetLastError().empty());
+        EXPECT_FALSE(mailer->GetLastError().Empty());
     }
 }
 
@@ -195,7 +195,7 @@ TEST_F(AdapterSendTest, AlMail16WithoutAlMailPathNamesThatField) {
     EXPECT_TRUE(fakes.launcher.started.empty());
     EXPECT_TRUE(fakes.files.removed.empty());
     // "起動するAlMail.exeが設定されていません"
-    EXPECT_EQ(mailer->GetLastError(),
+    EXPECT_EQ(mailer->GetLastError().m_strText,
               "\x8B\x4E\x93\xAE\x82\xB7\x82\xE9"
               "AlMail.exe"
               "\x82\xAA\x90\xDD\x92\xE8\x82\xB3\x82\xEA\x82\xC4\x82\xA2\x82\xDC\x82\xB9\x82\xF1");
@@ -222,13 +222,13 @@ TEST_F(AdapterSendTest, GeneralMailerWithoutProgramServesAsAnEditor) {
     EXPECT_TRUE(fakes.launcher.started.empty());
     EXPECT_TRUE(fakes.files.removed.empty());
     EXPECT_TRUE(mailer->m_bRemoveAfterSend);
-    EXPECT_EQ(mailer->GetLastError(), "");
+    EXPECT_TRUE(mailer->GetLastError().Empty());
 
     // A temporary file nobody would get: a failure, and the file stays.
     EXPECT_FALSE(mailer->Send("/tmp/tsr6.TMP"));
     EXPECT_TRUE(fakes.launcher.started.empty());
     EXPECT_TRUE(fakes.files.removed.empty());
-    EXPECT_FALSE(mailer->GetLastError().empty());
+    EXPECT_FALSE(mailer->GetLastError().Empty());
 }
 
 }  // namespace

@@ -8,7 +8,7 @@
 #include "core/mailers/mailer_factory.h"
 #include "core/settings/memory_settings_store.h"
 #include "core/settings/settings_schema.h"
-#include "mailer_fakes.h"
+#include "fakes/fake_services.h"
 
 namespace tessora {
 namespace {
@@ -94,7 +94,7 @@ TEST_F(NormalSendTest, StartsProgramWithFileAsOneArgumentThenRemovesItAfterOneSe
     EXPECT_EQ(fakes.clock.sleeps, std::vector<int>{1000});
     EXPECT_EQ(fakes.files.removed, std::vector<std::string>{"/tmp/tsr1A.TMP \"x\""});
     EXPECT_TRUE(mailer->m_bRemoveAfterSend);
-    EXPECT_EQ(mailer->GetLastError(), "");
+    EXPECT_TRUE(mailer->GetLastError().Empty());
 }
 
 TEST_F(NormalSendTest, FileToStayIsNotRemovedAndFlagIsResetForTheNextSend) {
@@ -122,19 +122,19 @@ TEST_F(NormalSendTest, FailedRemovalIsReported) {
     mailer->m_strMailerPath = "mailer";
     fakes.files.failRemove = true;
     EXPECT_FALSE(mailer->Send("/tmp/tsr4.TMP"));
-    EXPECT_NE(mailer->GetLastError().find("/tmp/tsr4.TMP"), std::string::npos);
-    EXPECT_NE(mailer->GetLastError().find("permission denied"), std::string::npos);
+    EXPECT_NE(mailer->GetLastError().m_strText.find("/tmp/tsr4.TMP"), std::string::npos);
+    EXPECT_NE(mailer->GetLastError().m_strOsReason.find("permission denied"), std::string::npos);
     EXPECT_TRUE(mailer->m_bRemoveAfterSend);
 
     fakes.files.failRemove = false;
     fakes.launcher.running.insert(2);
     fakes.launcher.failRemoveWhenEnded = true;
     EXPECT_FALSE(mailer->Send("/tmp/tsr5.TMP"));
-    EXPECT_NE(mailer->GetLastError().find("cannot watch"), std::string::npos);
+    EXPECT_NE(mailer->GetLastError().m_strText.find("cannot watch"), std::string::npos);
 
     fakes.launcher.failRemoveWhenEnded = false;
     EXPECT_TRUE(mailer->Send("/tmp/tsr6.TMP"));
-    EXPECT_EQ(mailer->GetLastError(), "") << "a success clears the last error";
+    EXPECT_TRUE(mailer->GetLastError().Empty()) << "a success clears the last error";
 }
 
 TEST_F(NormalSendTest, ProgramThatCannotStartKeepsTheFileAndSaysWhy) {
@@ -146,9 +146,10 @@ TEST_F(NormalSendTest, ProgramThatCannotStartKeepsTheFileAndSaysWhy) {
         EXPECT_FALSE(mailer->Send("/tmp/tsr7.TMP")) << path;
         EXPECT_TRUE(fakes.clock.sleeps.empty());
         EXPECT_TRUE(fakes.files.removed.empty());
-        EXPECT_FALSE(mailer->GetLastError().empty());
+        EXPECT_FALSE(mailer->GetLastError().Empty());
         if (!path.empty()) {
-            EXPECT_NE(mailer->GetLastError().find("no such program"), std::string::npos);
+            EXPECT_NE(mailer->GetLastError().m_strOsReason.find("no such program"),
+                      std::string::npos);
         } else {
             EXPECT_TRUE(fakes.launcher.started.empty()) << "an empty path is not started";
         }

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "core/mailers/mailer_factory.h"
-#include "mailer_fakes.h"
+#include "fakes/fake_services.h"
 
 namespace tessora {
 namespace {

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "mailer_fakes.h"
+#include "fakes/fake_services.h"
 
 namespace tessora {
 namespace {

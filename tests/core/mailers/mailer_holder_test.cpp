@@ -8,7 +8,7 @@
 #include "core/mailers/mailer_factory.h"
 #include "core/settings/memory_settings_store.h"
 #include "core/settings/settings_schema.h"
-#include "mailer_fakes.h"
+#include "fakes/fake_services.h"
 
 namespace tessora {
 namespace {

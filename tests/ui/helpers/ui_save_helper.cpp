@@ -10,7 +10,6 @@
 //   ui_save_helper time FILE BYTES   prints how many microseconds composing such a message
 //                                    takes and how many the whole save takes
 #include <QApplication>
-#include <QFile>
 
 #include <chrono>
 #include <csignal>
@@ -25,6 +24,9 @@
 #include "core/settings/settings_key.h"
 #include "core/settings/settings_schema.h"
 #include "fakes/ui_prompts_fake.h"
+#include "platform/file_names.h"
+#include "platform/system_services.h"
+#include "ui/editor/system_error_text.h"
 #include "ui/editor/tessora_doc.h"
 
 using namespace tessora;
@@ -36,7 +38,7 @@ int main(int argc, char** argv) {
     }
     QApplication app(argc, argv);
     const std::string mode = argv[1];
-    const QString path = QFile::decodeName(argv[2]);
+    const std::string path = SystemNameToSjis(argv[2]);
     const qsizetype bytes = std::stoll(argv[3]);
 
     auto store = std::make_shared<CMemorySettingsStore>();
@@ -46,10 +48,11 @@ int main(int argc, char** argv) {
     services.settings = store.get();
     CMailerHolder mailers(services);
     CFakeUserPrompts prompts;
-    CTessoraDoc doc(mailers, prompts);
-    QString error;
+    const std::unique_ptr<IFileSystem> files = CreateFileSystem();
+    CTessoraDoc doc(mailers, prompts, *files);
+    SystemError error;
     if (!doc.OnOpenDocument(path, &error)) {
-        std::printf("open failed: %s\n", error.toLocal8Bit().constData());
+        std::printf("open failed: %s\n", SystemErrorText(error).toLocal8Bit().constData());
         return 1;
     }
     const auto report = [&prompts] {

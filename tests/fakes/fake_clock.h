@@ -1,7 +1,7 @@
 #pragma once
-// A clock for tests that never sleeps: Sleep moves the time on at once. A hook run at every
-// Sleep lets a test change the world while the code under test waits (a window appears after
-// the third look, say).
+// Clocks for tests that never sleep: Sleep moves the time on at once. CFakeClock runs a hook at
+// every Sleep, so a test can change the world while the code under test waits (a window appears
+// after the third look, say); testing::FakeClock only records the waits.
 
 #include <cstdint>
 #include <functional>
@@ -51,4 +51,18 @@ class CFakeClock : public IClock {
     std::function<void(int)> m_onSleep;
 };
 
+namespace testing {
+
+class FakeClock : public IClock {
+  public:
+    std::int64_t NowMs() override { return now; }
+    void Sleep(int ms) override {
+        sleeps.push_back(ms);
+        now += ms;
+    }
+    std::int64_t now = 0;
+    std::vector<int> sleeps;
+};
+
+}  // namespace testing
 }  // namespace tessora
