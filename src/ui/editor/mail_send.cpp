@@ -51,9 +51,9 @@ bool SendMail(CTessoraDoc& doc) {
         path = doc.GetPathName();
         SystemError error;
         if (!doc.WriteMessageBytes(path, bytes, &error)) {
-            prompts.ShowError(T(u"%1 に書き込めないため送信できません。")
-                                  .arg(CTessoraDoc::DisplayName(path)),
-                              SystemErrorText(error));
+            prompts.ShowError(
+                T(u"%1 に書き込めないため送信できません。").arg(CTessoraDoc::DisplayName(path)),
+                SystemErrorText(error));
             return false;
         }
         mailer->m_bRemoveAfterSend = false;  // the mailer's own file is never removed

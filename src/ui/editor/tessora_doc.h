@@ -79,8 +79,7 @@ class CTessoraDoc : public QObject {
     bool OnOpenDocument(const std::string& path, SystemError* error);
     /// Writes `bytes` to `path` (Shift_JIS) so that the file is never seen cut: a crash or a
     /// full disk leaves the old file whole. False, with the system's reason in `error`.
-    bool WriteMessageBytes(const std::string& path, const std::string& bytes,
-                           SystemError* error);
+    bool WriteMessageBytes(const std::string& path, const std::string& bytes, SystemError* error);
     /// The bytes of the whole message as the current mailer lays it out (empty without a
     /// mailer); typed edits are taken first. `unencodable` (may be null) receives the
     /// characters of the typed fields and the body that Shift_JIS cannot hold, each once, in
