@@ -30,6 +30,8 @@ std::string TempMessageFolder() {
                 here += '/';
             folder = here + folder;
         }
+        while (folder.size() > 1 && folder.back() == '/')
+            folder.pop_back();
         return folder;
     }
     const QByteArray tmp = qgetenv("TMPDIR");

@@ -8,15 +8,17 @@
 //                                    "a" and of "b" in turn; a timer started with the first
 //                                    save kills the process with SIGKILL after US microseconds
 //   ui_save_helper time FILE BYTES   prints how many microseconds composing such a message
-//                                    takes and how many the whole save takes
+//                                    takes and how many the whole save takes (median of 5)
 #include <QApplication>
 
 #include <chrono>
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "core/mailers/mailer_holder.h"
 #include "core/mailers/mailer_services.h"
@@ -83,9 +85,17 @@ int main(int argc, char** argv) {
         const auto start = Clock::now();
         doc.ComposeMessage();
         const auto composed = Clock::now();
-        const bool saved = doc.DoSave(false);
-        std::printf("%lld %lld\n", us(composed - start), us(Clock::now() - composed));
-        return saved ? 0 : 1;
+        // The median of five saves.
+        std::vector<long long> saves;
+        for (int i = 0; i < 5; ++i) {
+            const auto before = Clock::now();
+            if (!doc.DoSave(false))
+                return 1;
+            saves.push_back(us(Clock::now() - before));
+        }
+        std::sort(saves.begin(), saves.end());
+        std::printf("%lld %lld\n", us(composed - start), saves[2]);
+        return 0;
     }
     const long delay = std::stol(argv[4]);
     doc.Body()->setPlainText(bodies[1]);
