@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "core/system/file_system.h"
+#include "fakes/system_error_print.h"
 
 namespace tessora::testing {
 
@@ -177,5 +178,16 @@ class FakeFileSystem : public IFileSystem {
         return false;
     }
 };
+
+}  // namespace tessora::testing
+
+namespace tessora::testing {
+
+/// A FakeFileSystem over the real disk for tests of readers: names as they are, nothing in
+/// memory, nothing written to the disk. One for the whole test program.
+inline FakeFileSystem& DiskFiles() {
+    static FakeFileSystem files;
+    return files;
+}
 
 }  // namespace tessora::testing
