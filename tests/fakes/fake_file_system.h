@@ -32,7 +32,9 @@ class FakeFileSystem : public IFileSystem {
     }
 
     bool IsDirectory(const std::string& path) override {
-        if (memoryFolders.count(path) != 0) {
+        if (memoryFolders.count(path) != 0 ||
+            (path.size() > 1 && path.back() == '/' &&
+             memoryFolders.count(path.substr(0, path.size() - 1)) != 0)) {
             return true;
         }
         std::error_code ec;
