@@ -516,7 +516,7 @@ bool ApplyRegistryScript(const RegScript& script, ISettingsStore& store, SystemE
         return false;
     };
     {
-        CSettingsRootKey root(store, kMakerName, kProductName);
+        CSettingsRootKey root = OpenProductKey(store);
         if (!root.IsOpen()) {
             return fail("cannot open " + JoinPath({}));
         }
