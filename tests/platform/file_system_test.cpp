@@ -192,20 +192,38 @@ TEST_F(FileSystemTest, ReplacingKeepsTheModeFollowsLinksAndLeavesNothingBehind) 
 }
 
 TEST_F(FileSystemTest, AFailedReplaceLeavesTheOldFileWhole) {
-    if (::geteuid() == 0) {
-        GTEST_SKIP() << "root writes into read-only folders";
-    }
+    // A folder that refuses new files: read-only by its mode, or (for root, whom modes do not
+    // stop) a small file system mounted read-only.
     const std::string folder = m_folder.File("locked");
     std::filesystem::create_directory(folder);
-    WriteAll(folder + "/message.txt", "old message");
-    ::chmod((folder + "/message.txt").c_str(), 0666);
-    ::chmod(folder.c_str(), 0555);
+    const std::string file = folder + "/message.txt";
+    const char* reason = "Permission denied";
+    bool mounted = false;
+    if (::geteuid() == 0) {
+        if (::mount("tmpfs", folder.c_str(), "tmpfs", 0, "size=64k") != 0) {
+            GTEST_SKIP() << "root, and no tmpfs can be mounted: " << std::strerror(errno);
+        }
+        mounted = true;
+        WriteAll(file, "old message");
+        ASSERT_EQ(::mount("tmpfs", folder.c_str(), "tmpfs", MS_REMOUNT | MS_RDONLY, "size=64k"), 0)
+            << std::strerror(errno);
+        reason = "Read-only file system";
+    } else {
+        WriteAll(file, "old message");
+        ::chmod(file.c_str(), 0666);
+        ::chmod(folder.c_str(), 0555);
+    }
     SystemError error;
-    EXPECT_FALSE(m_files->WriteFileReplacing(Sjis(folder + "/message.txt"), "new", &error));
-    ::chmod(folder.c_str(), 0755);
-    EXPECT_EQ(error.m_strOsReason, "Permission denied");
-    EXPECT_EQ(ReadAll(folder + "/message.txt"), "old message");
+    EXPECT_FALSE(m_files->WriteFileReplacing(Sjis(file), "new", &error));
+    EXPECT_EQ(error.m_strOsReason, reason);
+    EXPECT_NE(error.m_strText.find(Sjis(file)), std::string::npos);
+    EXPECT_EQ(ReadAll(file), "old message");
     EXPECT_EQ(Entries(folder), std::vector<std::string>{"message.txt"});
+    if (mounted) {
+        ::umount2(folder.c_str(), MNT_DETACH);
+    } else {
+        ::chmod(folder.c_str(), 0755);
+    }
 }
 
 // A small file system of its own, filled up: needs the right to mount (root in a container
