@@ -7,14 +7,22 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "core/mailers/address_menu.h"
 #include "core/mailers/address_tree.h"
 #include "core/mailers/al_mail_address_file.h"
+#include "platform/system_services.h"
 
 namespace {
+
+// The system's file system, as the editor reads through it (names converted, whole file read).
+tessora::IFileSystem& Files() {
+    static const std::unique_ptr<tessora::IFileSystem> files = tessora::CreateFileSystem();
+    return *files;
+}
 
 // 10,000 lines: groups of 48 addresses each (some nested), comments and separators, titles
 // with Shift_JIS kanji (山田 = 8E 52 93 63), CR LF line ends as Al-Mail writes them.
@@ -65,7 +73,7 @@ void BM_AddressFileIntoTree(benchmark::State& state) {
     for (auto _ : state) {
         tessora::AddressTree tree;
         tree.InsertRoot();
-        benchmark::DoNotOptimize(tessora::ReadAlMailAddressFileIntoTree(tree, path));
+        benchmark::DoNotOptimize(tessora::ReadAlMailAddressFileIntoTree(Files(), tree, path));
         benchmark::DoNotOptimize(tree.GetCount());
     }
 }
@@ -81,7 +89,7 @@ void BM_AddressFileIntoMenu(benchmark::State& state) {
         addresses.clear();
         unsigned int nextId = tessora::kAddressMenuFirstId;
         benchmark::DoNotOptimize(
-            tessora::ReadAlMailAddressFileIntoMenu(menu, addresses, nextId, path));
+            tessora::ReadAlMailAddressFileIntoMenu(Files(), menu, addresses, nextId, path));
         benchmark::DoNotOptimize(addresses.size());
     }
 }

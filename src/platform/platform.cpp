@@ -1,5 +1,6 @@
 // The one place that picks this system's implementation of each service.
 #include "platform/process.h"
+#include "platform/system_clock.h"
 #include "platform/system_services.h"
 #include "platform/window_bus.h"
 
@@ -8,8 +9,7 @@
 #else
 #include "platform/posix/posix_file_system.h"
 #include "platform/posix/posix_process_launcher.h"
-#include "platform/posix/sdbus_window_system.h"
-#include "platform/posix/system_clock.h"
+#include "platform/posix/posix_window_system.h"
 #endif
 
 namespace tessora {

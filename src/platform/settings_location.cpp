@@ -1,14 +1,12 @@
 #include "platform/settings_location.h"
 
-#include <pwd.h>
-#include <unistd.h>
-
 #include <cstdlib>
 #include <filesystem>
 #include <system_error>
 #include <utility>
 
 #include "platform/sqlite_settings_store.h"
+#include "platform/user_folders.h"
 
 namespace tessora {
 namespace {
@@ -16,16 +14,6 @@ namespace {
 std::string Env(const char* name) {
     const char* value = std::getenv(name);
     return value != nullptr ? std::string(value) : std::string();
-}
-
-std::string HomeFolder() {
-    std::string home = Env("HOME");
-    if (home.empty()) {
-        if (const passwd* entry = ::getpwuid(::getuid()); entry != nullptr && entry->pw_dir) {
-            home = entry->pw_dir;
-        }
-    }
-    return home;
 }
 
 }  // namespace
@@ -36,7 +24,7 @@ std::string SettingsFilePath() {
     }
     std::filesystem::path config = Env("XDG_CONFIG_HOME");
     if (config.empty() || !config.is_absolute()) {
-        const std::string home = HomeFolder();
+        const std::string home = UserHomeFolder();
         if (home.empty()) {
             return std::string();
         }

@@ -1,7 +1,6 @@
 #include "platform/sqlite_settings_store.h"
 
 #include <sqlite3.h>
-#include <sys/stat.h>
 
 #include <algorithm>
 #include <chrono>
@@ -869,14 +868,16 @@ void CSqliteSettingsStore::SetError(const std::string& problem) {
 }
 
 bool CSqliteSettingsStore::Open() {
-    struct stat info {};
-    const bool exists = ::stat(m_strPath.c_str(), &info) == 0;
-    if (exists && !S_ISREG(info.st_mode)) {
+    std::error_code statusError;
+    const std::filesystem::file_status status = std::filesystem::status(m_strPath, statusError);
+    const bool exists = std::filesystem::exists(status);
+    if (exists && !std::filesystem::is_regular_file(status)) {
         SetError("not a regular file");
         return false;
     }
     std::string problem;
-    if (exists && info.st_size > 0 && !FileStartsLikeSqlite(m_strPath, &problem)) {
+    if (exists && std::filesystem::file_size(m_strPath, statusError) > 0 && !statusError &&
+        !FileStartsLikeSqlite(m_strPath, &problem)) {
         SetError(problem);
         return false;
     }

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "core/system/file_system.h"
+#include "fakes/system_error_print.h"
 
 namespace tessora::testing {
 
@@ -31,7 +32,9 @@ class FakeFileSystem : public IFileSystem {
     }
 
     bool IsDirectory(const std::string& path) override {
-        if (memoryFolders.count(path) != 0) {
+        if (memoryFolders.count(path) != 0 ||
+            (path.size() > 1 && path.back() == '/' &&
+             memoryFolders.count(path.substr(0, path.size() - 1)) != 0)) {
             return true;
         }
         std::error_code ec;
@@ -177,5 +180,16 @@ class FakeFileSystem : public IFileSystem {
         return false;
     }
 };
+
+}  // namespace tessora::testing
+
+namespace tessora::testing {
+
+/// A FakeFileSystem over the real disk for tests of readers: names as they are, nothing in
+/// memory, nothing written to the disk. One for the whole test program.
+inline FakeFileSystem& DiskFiles() {
+    static FakeFileSystem files;
+    return files;
+}
 
 }  // namespace tessora::testing

@@ -9,6 +9,7 @@
 
 #include "core/files/mailer_paths.h"
 #include "core/ini/ini_file.h"
+#include "core/text/sjis.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view text(reinterpret_cast<const char*>(data), size);

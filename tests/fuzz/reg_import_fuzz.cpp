@@ -31,7 +31,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::vector<tessora::RegScriptError> errors;
     if (tessora::ParseRegistryScript(bytes, AsciiUtf16ToSjis, &script, &errors)) {
         tessora::CMemorySettingsStore store;
-        std::string error;
+        tessora::SystemError error;
         tessora::ApplyRegistryScript(script, store, &error);
     } else if (errors.empty()) {
         __builtin_trap();  // a refused script must say why

@@ -1,8 +1,10 @@
 // The POSIX file system behind IFileSystem: Shift_JIS names reaching files named in UTF-8, the
 // replacing writer's promises (old file whole on failure, mode kept, links followed, a full
 // disk named), and exclusive creation.
+#include <signal.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -12,7 +14,9 @@
 #include <cstring>
 #include <filesystem>
 #include <memory>
+#include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "fakes/system_error_print.h"
@@ -188,20 +192,38 @@ TEST_F(FileSystemTest, ReplacingKeepsTheModeFollowsLinksAndLeavesNothingBehind) 
 }
 
 TEST_F(FileSystemTest, AFailedReplaceLeavesTheOldFileWhole) {
-    if (::geteuid() == 0) {
-        GTEST_SKIP() << "root writes into read-only folders";
-    }
+    // A folder that refuses new files: read-only by its mode, or (for root, whom modes do not
+    // stop) a small file system mounted read-only.
     const std::string folder = m_folder.File("locked");
     std::filesystem::create_directory(folder);
-    WriteAll(folder + "/message.txt", "old message");
-    ::chmod((folder + "/message.txt").c_str(), 0666);
-    ::chmod(folder.c_str(), 0555);
+    const std::string file = folder + "/message.txt";
+    const char* reason = "Permission denied";
+    bool mounted = false;
+    if (::geteuid() == 0) {
+        if (::mount("tmpfs", folder.c_str(), "tmpfs", 0, "size=64k") != 0) {
+            GTEST_SKIP() << "root, and no tmpfs can be mounted: " << std::strerror(errno);
+        }
+        mounted = true;
+        WriteAll(file, "old message");
+        ASSERT_EQ(::mount("tmpfs", folder.c_str(), "tmpfs", MS_REMOUNT | MS_RDONLY, "size=64k"), 0)
+            << std::strerror(errno);
+        reason = "Read-only file system";
+    } else {
+        WriteAll(file, "old message");
+        ::chmod(file.c_str(), 0666);
+        ::chmod(folder.c_str(), 0555);
+    }
     SystemError error;
-    EXPECT_FALSE(m_files->WriteFileReplacing(Sjis(folder + "/message.txt"), "new", &error));
-    ::chmod(folder.c_str(), 0755);
-    EXPECT_EQ(error.m_strOsReason, "Permission denied");
-    EXPECT_EQ(ReadAll(folder + "/message.txt"), "old message");
+    EXPECT_FALSE(m_files->WriteFileReplacing(Sjis(file), "new", &error));
+    EXPECT_EQ(error.m_strOsReason, reason);
+    EXPECT_NE(error.m_strText.find(Sjis(file)), std::string::npos);
+    EXPECT_EQ(ReadAll(file), "old message");
     EXPECT_EQ(Entries(folder), std::vector<std::string>{"message.txt"});
+    if (mounted) {
+        ::umount2(folder.c_str(), MNT_DETACH);
+    } else {
+        ::chmod(folder.c_str(), 0755);
+    }
 }
 
 // A small file system of its own, filled up: needs the right to mount (root in a container
@@ -267,6 +289,42 @@ TEST_F(FileSystemTest, RemoveReportsTheReason) {
     EXPECT_FALSE(m_files->Remove(Sjis(file), &error));
     EXPECT_NE(error.m_strText.find(file), std::string::npos);
     EXPECT_FALSE(m_files->Remove(Sjis(m_folder.Path()), nullptr));  // a folder is no file
+}
+
+// A writer killed at random moments, many times over: the file is always one whole version.
+TEST_F(FileSystemTest, AKilledWriterLeavesTheOldOrTheNewFileNeverACutOne) {
+    const std::string file = m_folder.File("message.txt");
+    constexpr std::size_t kSize = 1024 * 1024;
+    const std::string a(kSize, 'a');
+    const std::string b(kSize, 'b');
+    const std::string helper = test::HelperPath("replace_writer");
+    const std::string size = std::to_string(kSize);
+    std::mt19937 random(12345);
+    for (int run = 0; run < 30; ++run) {
+        SCOPED_TRACE(run);
+        int ready[2];
+        ASSERT_EQ(::pipe(ready), 0);
+        const pid_t pid = ::fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            ::dup2(ready[1], 1);
+            ::close(ready[0]);
+            ::execl(helper.c_str(), helper.c_str(), file.c_str(), size.c_str(),
+                    static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+        ::close(ready[1]);
+        char line[8] = {};
+        ASSERT_GT(::read(ready[0], line, sizeof line), 0) << "the writer did not start";
+        ::close(ready[0]);
+        std::this_thread::sleep_for(std::chrono::microseconds(random() % 20000));
+        ::kill(pid, SIGKILL);
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        ASSERT_TRUE(WIFSIGNALED(status)) << "the writer ended by itself: " << status;
+        const std::string content = ReadAll(file);
+        EXPECT_TRUE(content == a || content == b) << "a cut file of " << content.size() << " bytes";
+    }
 }
 
 }  // namespace

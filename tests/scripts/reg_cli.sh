@@ -143,6 +143,30 @@ cp "$TESSORA_SETTINGS" "$work/store-copy.db"
 expect 1 export "$TESSORA_SETTINGS"
 cmp -s "$TESSORA_SETTINGS" "$work/store-copy.db" || fail "export overwrote the settings file"
 
+# Nor onto the files SQLite keeps beside the store, nor through another name of it.
+ln -s "$TESSORA_SETTINGS" "$work/store-link.db"
+for target in "$TESSORA_SETTINGS-wal" "$TESSORA_SETTINGS-shm" "$TESSORA_SETTINGS-journal" \
+              "$work/store-link.db" "$work/./settings.db"; do
+    expect 1 export "$target"
+    echo "$err" | grep -q "$(basename "$target")" || fail "refusal of $target does not name it: $err"
+    [ -L "$work/store-link.db" ] || fail "the link to the store was replaced"
+done
+[ ! -e "$TESSORA_SETTINGS-journal" ] || fail "export wrote a -journal file beside the store"
+cmp -s "$TESSORA_SETTINGS" "$work/store-copy.db" || fail "a refused export changed the settings file"
+expect 0 query Piped A  # the store still reads
+
+# An export replaces an old script only once the new one is whole, and keeps its mode.
+printf 'old script' >"$work/kept.reg"
+chmod 640 "$work/kept.reg"
+expect 0 export "$work/kept.reg"
+head -c 8 "$work/kept.reg" | grep -q REGEDIT4 || fail "export did not replace the old script"
+[ "$(stat -c %a "$work/kept.reg")" = 640 ] || fail "export changed the script's mode"
+ls -a "$work" | grep -q '^\.kept\.reg\.' && fail "export left its temporary file behind"
+
+# A script name in Japanese, as the terminal gives it.
+expect 0 export "$work/設定.reg"
+head -c 8 "$work/設定.reg" | grep -q REGEDIT4 || fail "export to a Japanese name failed"
+
 # Not on a fresh profile either, where the export itself creates the settings file.
 rm -f "$work/fresh-store.db"
 TESSORA_SETTINGS=$work/fresh-store.db expect 1 export "$work/fresh-store.db"

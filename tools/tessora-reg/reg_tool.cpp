@@ -28,7 +28,9 @@ const char kUsage[] =
     "\n"
     "Commands:\n"
     "  export FILE              write every setting as a REGEDIT4 script (Shift_JIS, CR LF);\n"
-    "                           FILE \"-\" writes to standard output\n"
+    "                           FILE \"-\" writes to standard output. An existing FILE is\n"
+    "                           replaced only once the new script is whole; the settings\n"
+    "                           file and the files beside it are refused\n"
     "  import FILE              read a REGEDIT4 script (Shift_JIS) or a \"Windows Registry\n"
     "                           Editor Version 5.00\" script (UTF-16LE); FILE \"-\" reads "
     "standard\n"
@@ -202,6 +204,15 @@ class Tool {
 
     static std::string Describe(const std::string& arg) { return arg.empty() ? "\\" : arg; }
 
+    // The headline converted for the terminal, then the system's reason as it came.
+    static std::string Describe(const SystemError& error) {
+        std::string message = SjisToLocale(error.m_strText);
+        if (!error.m_strOsReason.empty()) {
+            message += (message.empty() ? "" : ": ") + error.m_strOsReason;
+        }
+        return message;
+    }
+
     CSettingsKey OpenKey(const std::vector<std::string>& levels, bool create) {
         CSettingsKey key = OpenProductKey(*m_store);
         for (const std::string& level : levels) {
@@ -222,11 +233,7 @@ class Tool {
             // leaves an old file whole when the write fails.
             SystemError error;
             if (!ExportSettingsScript(*m_store, m_files, SystemNameToSjis(file), &error)) {
-                std::string message = SjisToLocale(error.m_strText);
-                if (!error.m_strOsReason.empty()) {
-                    message += (message.empty() ? "" : ": ") + error.m_strOsReason;
-                }
-                return Fail(message);
+                return Fail(Describe(error));
             }
             return kRegToolOk;
         }
@@ -281,9 +288,9 @@ class Tool {
         if (!Open()) {
             return kRegToolFailed;
         }
-        std::string error;
+        SystemError error;
         if (!ApplyRegistryScript(script, *m_store, &error)) {
-            return Fail(m_storeName + ": nothing imported: " + SjisToLocale(error));
+            return Fail(m_storeName + ": nothing imported: " + Describe(error));
         }
         return kRegToolOk;
     }

@@ -1,16 +1,11 @@
 #include "core/files/mailer_paths.h"
 
 #include <algorithm>
-#include <filesystem>
-#include <system_error>
 
-#include "core/ini/ini_file.h"
 #include "core/text/sjis.h"
 
 namespace tessora {
 namespace {
-
-namespace fs = std::filesystem;
 
 bool IsSjisTrailByte(unsigned char c) {
     return (c >= 0x40 && c <= 0x7E) || (c >= 0x80 && c <= 0xFC);
@@ -35,19 +30,16 @@ std::vector<std::string_view> SplitCharacters(std::string_view text) {
     return chars;
 }
 
-bool Exists(const std::string& path) {
-    std::error_code ec;
-    return fs::exists(fs::path(path), ec);
-}
-
 /// The entry of `folder` whose name equals `name` ignoring case; empty when there is none.
-std::string FindEntryIgnoringCase(const std::string& folder, std::string_view name) {
-    std::error_code ec;
-    fs::directory_iterator it(folder.empty() ? fs::path(".") : fs::path(folder), ec);
+std::string FindEntryIgnoringCase(IFileSystem& files, const std::string& folder,
+                                  std::string_view name) {
+    std::vector<std::string> entries;
+    if (!files.ListFolder(folder, &entries, nullptr)) {
+        return std::string();
+    }
     std::string best;
     bool found = false;
-    for (; !ec && it != fs::directory_iterator(); it.increment(ec)) {
-        std::string entry = it->path().filename().string();
+    for (std::string& entry : entries) {
         if (SjisEqualsIgnoreCase(entry, name) && (!found || entry < best)) {
             best = std::move(entry);
             found = true;
@@ -120,9 +112,9 @@ std::string JoinMailerPath(std::string_view folder, std::string_view name) {
     return joined + ToNativePath(name);
 }
 
-std::string ResolveMailerPath(std::string_view path) {
+std::string ResolveMailerPath(IFileSystem& files, std::string_view path) {
     const std::string native = ToNativePath(path);
-    if (native.empty() || Exists(native)) {
+    if (native.empty() || files.Exists(native)) {
         return native;
     }
     std::string resolved = native.front() == '/' ? "/" : "";
@@ -139,8 +131,8 @@ std::string ResolveMailerPath(std::string_view path) {
             continue;
         }
         std::string next = resolved + std::string(component);
-        if (component != "." && component != ".." && !Exists(next)) {
-            const std::string entry = FindEntryIgnoringCase(resolved, component);
+        if (component != "." && component != ".." && !files.Exists(next)) {
+            const std::string entry = FindEntryIgnoringCase(files, resolved, component);
             if (entry.empty()) {
                 return native;
             }
@@ -158,24 +150,18 @@ bool MatchesWildcard(std::string_view name, std::string_view pattern) {
     return MatchFrom(SplitCharacters(name), 0, SplitCharacters(pattern), 0);
 }
 
-bool ListFolderEntries(std::string_view folder, std::string_view pattern,
-                       std::vector<std::string>* names, std::string* error) {
+bool ListFolderEntries(IFileSystem& files, std::string_view folder, std::string_view pattern,
+                       std::vector<std::string>* names, SystemError* error) {
     names->clear();
-    const std::string resolved = ResolveMailerPath(folder);
-    std::error_code ec;
-    fs::directory_iterator it(resolved.empty() ? fs::path(".") : fs::path(resolved), ec);
-    for (; !ec && it != fs::directory_iterator(); it.increment(ec)) {
-        std::string name = it->path().filename().string();
+    const std::string resolved = ResolveMailerPath(files, folder);
+    std::vector<std::string> entries;
+    if (!files.ListFolder(resolved, &entries, error)) {
+        return false;
+    }
+    for (std::string& name : entries) {
         if (MatchesWildcard(name, pattern)) {
             names->push_back(std::move(name));
         }
-    }
-    if (ec) {
-        names->clear();
-        if (error != nullptr) {
-            *error = resolved + ": " + ec.message();
-        }
-        return false;
     }
     std::sort(names->begin(), names->end(), [](const std::string& a, const std::string& b) {
         const std::string ua = AsciiUpper(a);

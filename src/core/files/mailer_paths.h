@@ -4,11 +4,14 @@
 /// another (folders copied from Windows). Texts are Shift_JIS bytes: a 0x5C byte that is the
 /// second byte of a double-byte character is no separator.
 ///
-/// These helpers never change the process's current folder.
+/// These helpers never change the process's current folder. The ones that look at the disk
+/// do it through the IFileSystem they are given.
 
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "core/system/file_system.h"
 
 namespace tessora {
 
@@ -30,7 +33,7 @@ std::string JoinMailerPath(std::string_view folder, std::string_view name);
 /// several entries of one folder match, the least in byte order is taken. A path that cannot be
 /// found either way is returned in its native form, so that opening it fails and names it.
 /// "." and ".." components are kept as they are; a relative path stays relative.
-std::string ResolveMailerPath(std::string_view path);
+std::string ResolveMailerPath(IFileSystem& files, std::string_view path);
 
 /// TRUE when `name` matches the wildcard `pattern` ("*" any run of characters, "?" exactly one
 /// character, a double-byte character counting as one), ASCII letters compared ignoring case.
@@ -42,7 +45,7 @@ bool MatchesWildcard(std::string_view name, std::string_view pattern);
 /// found with ResolveMailerPath. FALSE, with the reason in `error` (may be null) and `names`
 /// emptied, when the folder cannot be read; an existing folder without matches gives TRUE and
 /// no names.
-bool ListFolderEntries(std::string_view folder, std::string_view pattern,
-                       std::vector<std::string>* names, std::string* error);
+bool ListFolderEntries(IFileSystem& files, std::string_view folder, std::string_view pattern,
+                       std::vector<std::string>* names, SystemError* error);
 
 }  // namespace tessora

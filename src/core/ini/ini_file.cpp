@@ -1,10 +1,5 @@
 #include "core/ini/ini_file.h"
 
-#include <filesystem>
-#include <fstream>
-#include <sstream>
-#include <system_error>
-
 #include "core/files/mailer_paths.h"
 #include "core/text/sjis.h"
 
@@ -32,50 +27,15 @@ std::string_view Unquote(std::string_view s) {
     return s;
 }
 
-char AsciiLower(char c) {
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
 }  // namespace
 
-bool SjisEqualsIgnoreCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) {
-        return false;
-    }
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        const auto ca = static_cast<unsigned char>(a[i]);
-        if (IsSjisLeadByte(ca) && i + 1 < a.size()) {
-            // A double-byte character: both bytes must match exactly.
-            if (a[i] != b[i] || a[i + 1] != b[i + 1]) {
-                return false;
-            }
-            ++i;
-            continue;
-        }
-        if (AsciiLower(a[i]) != AsciiLower(b[i])) {
-            return false;
-        }
-    }
-    return true;
-}
-
-bool CIniFile::Load(const std::string& path) {
+bool CIniFile::Load(IFileSystem& files, const std::string& path) {
     m_sections.clear();
-    const std::string resolved = ResolveMailerPath(path);
-    std::error_code ec;
-    if (std::filesystem::is_directory(resolved, ec)) {
-        return false;  // opens here, but holds no profile
-    }
-    std::ifstream in(resolved, std::ios::binary);
-    if (!in) {
+    std::string content;
+    if (!files.ReadFile(ResolveMailerPath(files, path), &content, nullptr)) {
         return false;
     }
-    std::ostringstream content;
-    content << in.rdbuf();
-    if (in.bad()) {
-        return false;
-    }
-    Parse(content.str());
+    Parse(content);
     return true;
 }
 
@@ -171,18 +131,20 @@ std::vector<std::string> CIniFile::GetSectionNames() const {
     return names;
 }
 
-std::string GetPrivateProfileString(std::string_view section, std::string_view key,
-                                    std::string_view defaultValue, const std::string& path) {
+std::string GetPrivateProfileString(IFileSystem& files, std::string_view section,
+                                    std::string_view key, std::string_view defaultValue,
+                                    const std::string& path) {
     CIniFile ini;
-    if (!ini.Load(path)) {
+    if (!ini.Load(files, path)) {
         return std::string(defaultValue);
     }
     return ini.GetString(section, key, defaultValue);
 }
 
-std::vector<std::string> GetPrivateProfileSectionNames(const std::string& path) {
+std::vector<std::string> GetPrivateProfileSectionNames(IFileSystem& files,
+                                                       const std::string& path) {
     CIniFile ini;
-    if (!ini.Load(path)) {
+    if (!ini.Load(files, path)) {
         return {};
     }
     return ini.GetSectionNames();

@@ -20,14 +20,17 @@
 #include <string_view>
 #include <vector>
 
+#include "core/system/file_system.h"
+
 namespace tessora {
 
 class CIniFile {
   public:
-    /// Reads the file at `path`, found with ResolveMailerPath ("\" separators, names in another
-    /// letter case). FALSE when it cannot be opened or read; the object is then empty (every
-    /// lookup gives its default, the section list is empty).
-    bool Load(const std::string& path);
+    /// Reads the file at `path` through `files`, found with ResolveMailerPath ("\" separators,
+    /// names in another letter case). FALSE when it cannot be opened or read (a folder
+    /// included); the object is then empty (every lookup gives its default, the section list
+    /// is empty).
+    bool Load(IFileSystem& files, const std::string& path);
 
     /// Reads the profile from `text` (the whole content of a file), replacing what was held.
     void Parse(std::string_view text);
@@ -62,15 +65,12 @@ class CIniFile {
 
 /// GetPrivateProfileString for one value: reads `path` (as CIniFile::Load) and returns the value of
 /// `key` in `section`, or `defaultValue` when the file cannot be read or holds no such value.
-std::string GetPrivateProfileString(std::string_view section, std::string_view key,
-                                    std::string_view defaultValue, const std::string& path);
+std::string GetPrivateProfileString(IFileSystem& files, std::string_view section,
+                                    std::string_view key, std::string_view defaultValue,
+                                    const std::string& path);
 
 /// The section names of the profile file at `path` (see CIniFile::GetSectionNames); empty
 /// when the file cannot be read.
-std::vector<std::string> GetPrivateProfileSectionNames(const std::string& path);
-
-/// Compares two Shift_JIS names ignoring the case of single-byte ASCII letters; the bytes of
-/// double-byte characters compare exactly (their second byte may look like a letter).
-bool SjisEqualsIgnoreCase(std::string_view a, std::string_view b);
+std::vector<std::string> GetPrivateProfileSectionNames(IFileSystem& files, const std::string& path);
 
 }  // namespace tessora

@@ -122,13 +122,14 @@ bool CAlMail16Mailer::FillAddressTree(AddressTree& tree) {
     if (m_nAddressType == 0) {
         return CMailer::FillAddressTree(tree);
     }
-    const std::vector<std::string> pieces = ReadAlMail16AddressPieces(m_strAddressPath);
+    IFileSystem& files = GetServices().Files();
+    const std::vector<std::string> pieces = ReadAlMail16AddressPieces(files, m_strAddressPath);
     if (pieces.empty()) {
         ReportMissingAddressBook(GetServices(), AlMailPrfPath(m_strAddressPath));
         return false;
     }
     ReadJoinedAddressFiles(pieces, [&](const std::string& name) {
-        return ReadAlMailAddressFileIntoTree(tree, ResolveMailerPath(name));
+        return ReadAlMailAddressFileIntoTree(files, tree, ResolveMailerPath(files, name));
     });
     return true;
 }
@@ -138,13 +139,15 @@ bool CAlMail16Mailer::FillAddressMenu(AddressMenu& menu, std::vector<std::string
     if (m_nAddressType == 0) {
         return CMailer::FillAddressMenu(menu, addresses, nextId);
     }
-    const std::vector<std::string> pieces = ReadAlMail16AddressPieces(m_strAddressPath);
+    IFileSystem& files = GetServices().Files();
+    const std::vector<std::string> pieces = ReadAlMail16AddressPieces(files, m_strAddressPath);
     if (pieces.empty()) {
         ReportMissingAddressBook(GetServices(), AlMailPrfPath(m_strAddressPath));
         return true;
     }
     ReadJoinedAddressFiles(pieces, [&](const std::string& name) {
-        return ReadAlMailAddressFileIntoMenu(menu, addresses, nextId, ResolveMailerPath(name));
+        return ReadAlMailAddressFileIntoMenu(files, menu, addresses, nextId,
+                                             ResolveMailerPath(files, name));
     });
     return true;
 }
@@ -154,7 +157,7 @@ bool CAlMail16Mailer::FillSignatureList(SelectorList& list) {
         return CMailer::FillSignatureList(list);
     }
     std::vector<std::string> titles;
-    const bool found = ReadAlMail16SignatureTitles(m_strSigPath, titles);
+    const bool found = ReadAlMail16SignatureTitles(GetServices().Files(), m_strSigPath, titles);
     return ShowSignatureTitles(list, found, std::move(titles));
 }
 

@@ -102,13 +102,14 @@ bool CAlMail32Mailer::FillAddressTree(AddressTree& tree) {
     if (m_nAddressType == 0) {
         return CMailer::FillAddressTree(tree);
     }
+    IFileSystem& fileSystem = GetServices().Files();
     std::vector<std::string> files;
-    if (!ReadMailboxAddressFiles(m_strAddressPath, files)) {
+    if (!ReadMailboxAddressFiles(fileSystem, m_strAddressPath, files)) {
         ReportMissingAddressBook(GetServices(), MailboxIniPath(m_strAddressPath));
         return false;
     }
     for (const std::string& file : files) {
-        ReadAlMailAddressFileIntoTree(tree, ResolveMailerPath(file));
+        ReadAlMailAddressFileIntoTree(fileSystem, tree, ResolveMailerPath(fileSystem, file));
     }
     return true;
 }
@@ -118,12 +119,14 @@ bool CAlMail32Mailer::FillAddressMenu(AddressMenu& menu, std::vector<std::string
     if (m_nAddressType == 0) {
         return CMailer::FillAddressMenu(menu, addresses, nextId);
     }
+    IFileSystem& fileSystem = GetServices().Files();
     std::vector<std::string> files;
-    if (!ReadMailboxAddressFiles(m_strAddressPath, files)) {
+    if (!ReadMailboxAddressFiles(fileSystem, m_strAddressPath, files)) {
         return false;
     }
     for (const std::string& file : files) {
-        ReadAlMailAddressFileIntoMenu(menu, addresses, nextId, ResolveMailerPath(file));
+        ReadAlMailAddressFileIntoMenu(fileSystem, menu, addresses, nextId,
+                                      ResolveMailerPath(fileSystem, file));
     }
     return true;
 }
@@ -133,7 +136,8 @@ bool CAlMail32Mailer::FillSignatureList(SelectorList& list) {
         return CMailer::FillSignatureList(list);
     }
     std::vector<std::string> titles;
-    const bool found = ReadAlMail32SignatureTitles(m_strSigPath, m_strExecPath, titles);
+    const bool found =
+        ReadAlMail32SignatureTitles(GetServices().Files(), m_strSigPath, m_strExecPath, titles);
     return ShowSignatureTitles(list, found, std::move(titles));
 }
 
@@ -147,7 +151,7 @@ void CAlMail32Mailer::FillSignatureAccountList(AccountList& list, const std::str
 
 void CAlMail32Mailer::FillAccountList(AccountList& list, const std::string& mailboxFolder,
                                       const std::string& selected) {
-    FillAlMail32AccountList(list, mailboxFolder, selected);
+    FillAlMail32AccountList(GetServices().Files(), list, mailboxFolder, selected);
 }
 
 }  // namespace tessora

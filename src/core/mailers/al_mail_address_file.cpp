@@ -1,11 +1,7 @@
 #include "core/mailers/al_mail_address_file.h"
 
 #include <cstddef>
-#include <cstdio>
-#include <filesystem>
 #include <functional>
-#include <memory>
-#include <system_error>
 
 #include "core/text/sjis.h"
 
@@ -27,76 +23,19 @@ std::string_view WithoutCr(std::string_view line) {
     return line;
 }
 
-// Splits text that arrives in blocks into lines without their line ends (LF, or CR LF) and
-// hands each to `onLine`; a line that runs past a block is gathered first, so a file can be read
-// in blocks and a text in one piece by the same rules.
-template <typename OnLine>
-class LineSplitter {
-  public:
-    explicit LineSplitter(OnLine& onLine) : m_onLine(onLine) {}
-
-    void Feed(std::string_view block) {
-        std::size_t start = 0;
-        for (std::size_t end = block.find('\n'); end != std::string_view::npos;
-             end = block.find('\n', start)) {
-            const std::string_view piece = block.substr(start, end - start);
-            if (m_carry.empty()) {
-                m_onLine(WithoutCr(piece));
-            } else {
-                m_carry.append(piece);
-                m_onLine(WithoutCr(m_carry));
-                m_carry.clear();
-            }
-            start = end + 1;
-        }
-        m_carry.append(block.substr(start));
-    }
-
-    // The last line, when the text does not end with a line end.
-    void Finish() {
-        if (!m_carry.empty()) {
-            m_onLine(WithoutCr(m_carry));
-            m_carry.clear();
-        }
-    }
-
-  private:
-    OnLine& m_onLine;
-    std::string m_carry;
-};
-
+// Hands each line of `text` to `onLine` without its line end (LF, or CR LF); a last line
+// without line end counts.
 template <typename OnLine>
 void ForEachLine(std::string_view text, OnLine&& onLine) {
-    LineSplitter<OnLine> splitter(onLine);
-    splitter.Feed(text);
-    splitter.Finish();
-}
-
-struct FileCloser {
-    void operator()(std::FILE* file) const { std::fclose(file); }
-};
-using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
-
-FilePtr OpenAddressFile(const std::string& path) {
-    // A folder opens for reading on some systems; it is no address file.
-    std::error_code error;
-    if (path.empty() || std::filesystem::is_directory(path, error)) {
-        return nullptr;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string_view::npos) {
+            end = text.size();
+        }
+        onLine(WithoutCr(text.substr(start, end - start)));
+        start = end + 1;
     }
-    return FilePtr(std::fopen(path.c_str(), "rb"));
-}
-
-// Calls `onLine` for every line of the file, read in blocks so that a large file needs neither
-// one large allocation nor a copy per line. A read error ends the file there.
-template <typename OnLine>
-void ForEachLineOfFile(std::FILE* file, OnLine&& onLine) {
-    LineSplitter<OnLine> splitter(onLine);
-    char buffer[65536];
-    std::size_t got = 0;
-    while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0) {
-        splitter.Feed(std::string_view(buffer, got));
-    }
-    splitter.Finish();
 }
 
 // Tree fill state: the current parent; null is the top level.
@@ -208,42 +147,28 @@ void ForEachAlMailLine(std::string_view text, const std::function<void(std::stri
     ForEachLine(text, onLine);
 }
 
-bool ReadAlMailAddressFileText(const std::string& path, std::string& text) {
+bool ReadAlMailAddressFileText(IFileSystem& files, const std::string& path, std::string& text) {
     text.clear();
-    FilePtr file = OpenAddressFile(path);
-    if (!file) {
+    return !path.empty() && files.ReadFile(path, &text, nullptr);
+}
+
+bool ReadAlMailAddressFileIntoTree(IFileSystem& files, AddressTree& tree, const std::string& path) {
+    std::string text;
+    if (!ReadAlMailAddressFileText(files, path, text)) {
         return false;
     }
-    char buffer[65536];
-    std::size_t got = 0;
-    while ((got = std::fread(buffer, 1, sizeof buffer, file.get())) > 0) {
-        text.append(buffer, got);
-    }
-    if (std::ferror(file.get())) {
-        text.clear();
-        return false;
-    }
+    ReadAlMailAddressTextIntoTree(tree, text);
     return true;
 }
 
-bool ReadAlMailAddressFileIntoTree(AddressTree& tree, const std::string& path) {
-    FilePtr file = OpenAddressFile(path);
-    if (!file) {
+bool ReadAlMailAddressFileIntoMenu(IFileSystem& files, AddressMenu& menu,
+                                   std::vector<std::string>& addresses, unsigned int& nextId,
+                                   const std::string& path) {
+    std::string text;
+    if (!ReadAlMailAddressFileText(files, path, text)) {
         return false;
     }
-    TreeFiller filler{tree, tree.GetFirstTopLevel()};
-    ForEachLineOfFile(file.get(), [&](std::string_view line) { filler.Line(line); });
-    return true;
-}
-
-bool ReadAlMailAddressFileIntoMenu(AddressMenu& menu, std::vector<std::string>& addresses,
-                                   unsigned int& nextId, const std::string& path) {
-    FilePtr file = OpenAddressFile(path);
-    if (!file) {
-        return false;
-    }
-    MenuFiller filler{{&menu}, addresses, nextId};
-    ForEachLineOfFile(file.get(), [&](std::string_view line) { filler.Line(line); });
+    ReadAlMailAddressTextIntoMenu(menu, addresses, nextId, text);
     return true;
 }
 

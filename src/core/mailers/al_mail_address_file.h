@@ -21,6 +21,7 @@
 
 #include "core/mailers/address_menu.h"
 #include "core/mailers/address_tree.h"
+#include "core/system/file_system.h"
 
 namespace tessora {
 
@@ -54,14 +55,15 @@ void ReadAlMailAddressTextIntoMenu(AddressMenu& menu, std::vector<std::string>& 
 /// text has no lines.
 void ForEachAlMailLine(std::string_view text, const std::function<void(std::string_view)>& onLine);
 
-/// Reads the whole file at `path` (exactly that path) into `text`. FALSE when it cannot be
-/// opened or read, or names a folder; `text` is then empty.
-bool ReadAlMailAddressFileText(const std::string& path, std::string& text);
+/// Reads the whole file at `path` (exactly that path) through `files` into `text`. FALSE when
+/// it cannot be opened or read, or names a folder; `text` is then empty.
+bool ReadAlMailAddressFileText(IFileSystem& files, const std::string& path, std::string& text);
 
 /// The text readers on the file at `path`. FALSE, with nothing added, when the file cannot be
-/// opened (ReadAlMailAddressFileText); TRUE otherwise, also for an empty file.
-bool ReadAlMailAddressFileIntoTree(AddressTree& tree, const std::string& path);
-bool ReadAlMailAddressFileIntoMenu(AddressMenu& menu, std::vector<std::string>& addresses,
-                                   unsigned int& nextId, const std::string& path);
+/// read (ReadAlMailAddressFileText); TRUE otherwise, also for an empty file.
+bool ReadAlMailAddressFileIntoTree(IFileSystem& files, AddressTree& tree, const std::string& path);
+bool ReadAlMailAddressFileIntoMenu(IFileSystem& files, AddressMenu& menu,
+                                   std::vector<std::string>& addresses, unsigned int& nextId,
+                                   const std::string& path);
 
 }  // namespace tessora

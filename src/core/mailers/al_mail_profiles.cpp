@@ -97,9 +97,10 @@ std::string MailboxIniPath(std::string_view mailboxFolder) {
     return JoinMailerPath(mailboxFolder, "Mailbox.ini");
 }
 
-bool ReadMailboxAddressFiles(std::string_view mailboxFolder, std::vector<std::string>& files) {
-    const std::string value =
-        GetPrivateProfileString("Property", "AddressFile", "", MailboxIniPath(mailboxFolder));
+bool ReadMailboxAddressFiles(IFileSystem& fileSystem, std::string_view mailboxFolder,
+                             std::vector<std::string>& files) {
+    const std::string value = GetPrivateProfileString(fileSystem, "Property", "AddressFile", "",
+                                                      MailboxIniPath(mailboxFolder));
     files = SplitMailboxAddressFiles(value, JoinMailerPath(mailboxFolder, "Address"));
     return !value.empty();
 }
@@ -108,31 +109,33 @@ std::string AlMail32SignaturePath(std::string_view mailboxFolder, std::string_vi
     return JoinMailerPath(JoinMailerPath(mailboxFolder, account), "Signature");
 }
 
-bool ReadAlMail32SignatureTitles(std::string_view mailboxFolder, std::string_view account,
-                                 std::vector<std::string>& titles) {
+bool ReadAlMail32SignatureTitles(IFileSystem& files, std::string_view mailboxFolder,
+                                 std::string_view account, std::vector<std::string>& titles) {
     titles.clear();
     std::string text;
-    if (!ReadAlMailAddressFileText(ResolveMailerPath(AlMail32SignaturePath(mailboxFolder, account)),
-                                   text)) {
+    if (!ReadAlMailAddressFileText(
+            files, ResolveMailerPath(files, AlMail32SignaturePath(mailboxFolder, account)), text)) {
         return false;
     }
     titles = ParseSignatureTitles(text);
     return true;
 }
 
-void FillAlMail32AccountList(AccountList& list, std::string_view mailboxFolder,
+void FillAlMail32AccountList(IFileSystem& files, AccountList& list, std::string_view mailboxFolder,
                              std::string_view selected) {
     list.SetShown(true);
     list.Clear();
     // No folder is named "": listing it would show the accounts of the folder the editor runs in.
     std::vector<std::string> names;
-    if (mailboxFolder.empty() || !ListFolderEntries(mailboxFolder, "Account*", &names, nullptr)) {
+    if (mailboxFolder.empty() ||
+        !ListFolderEntries(files, mailboxFolder, "Account*", &names, nullptr)) {
         return;
     }
-    const std::string folder = ResolveMailerPath(mailboxFolder);
+    const std::string folder = ResolveMailerPath(files, mailboxFolder);
     for (const std::string& name : names) {
-        std::string title = GetPrivateProfileString(
-            "Property", "Title", "", JoinMailerPath(JoinMailerPath(folder, name), "Account.ini"));
+        std::string title =
+            GetPrivateProfileString(files, "Property", "Title", "",
+                                    JoinMailerPath(JoinMailerPath(folder, name), "Account.ini"));
         int index = list.Add(std::move(title), name);
         if (index == 0 || name == selected) {
             list.Select(index);
@@ -144,15 +147,16 @@ std::string AlMailPrfPath(std::string_view folder) {
     return JoinMailerPath(folder, "AlMail.prf");
 }
 
-std::vector<std::string> ReadAlMail16AddressPieces(std::string_view folder) {
+std::vector<std::string> ReadAlMail16AddressPieces(IFileSystem& files, std::string_view folder) {
     return SplitAlMail16AddressFiles(
-        GetPrivateProfileString("WinMail", "AddressFile", "", AlMailPrfPath(folder)));
+        GetPrivateProfileString(files, "WinMail", "AddressFile", "", AlMailPrfPath(folder)));
 }
 
-bool ReadAlMail16SignatureTitles(std::string_view folder, std::vector<std::string>& titles) {
+bool ReadAlMail16SignatureTitles(IFileSystem& files, std::string_view folder,
+                                 std::vector<std::string>& titles) {
     titles.clear();
     CIniFile prf;
-    prf.Load(AlMailPrfPath(folder));
+    prf.Load(files, AlMailPrfPath(folder));
     const std::vector<std::string> sections = prf.GetSectionNames();
     if (sections.empty()) {
         return false;

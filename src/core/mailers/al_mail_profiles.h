@@ -43,6 +43,7 @@ bool IsAlMail16SignatureSection(std::string_view sectionName);
 // ---- Files ---------------------------------------------------------------------------------
 // Folders and names come from the mailers' data and settings: "\" and "/" both separate
 // folders, and a name in another letter case is found (JoinMailerPath, ResolveMailerPath).
+// Every file is read through the IFileSystem given.
 
 /// Mailbox.ini of an Al-Mail32 mailbox folder, as a native path.
 std::string MailboxIniPath(std::string_view mailboxFolder);
@@ -53,7 +54,8 @@ std::string MailboxIniPath(std::string_view mailboxFolder);
 /// no address book. A value of separators only (";;") is a book without files: TRUE and no
 /// files. Listed names are used as they are written (a relative name is taken from the current
 /// folder, as Al-Mail32 writes full paths).
-bool ReadMailboxAddressFiles(std::string_view mailboxFolder, std::vector<std::string>& files);
+bool ReadMailboxAddressFiles(IFileSystem& fileSystem, std::string_view mailboxFolder,
+                             std::vector<std::string>& files);
 
 /// The path of an Al-Mail32 account's Signature file: mailbox folder + account folder +
 /// "Signature", as a native path.
@@ -61,8 +63,8 @@ std::string AlMail32SignaturePath(std::string_view mailboxFolder, std::string_vi
 
 /// The signature titles of that Signature file (ParseSignatureTitles). FALSE when it cannot be
 /// opened.
-bool ReadAlMail32SignatureTitles(std::string_view mailboxFolder, std::string_view account,
-                                 std::vector<std::string>& titles);
+bool ReadAlMail32SignatureTitles(IFileSystem& files, std::string_view mailboxFolder,
+                                 std::string_view account, std::vector<std::string>& titles);
 
 /// Fills the account list of an Al-Mail32 mailbox: shows it, empties it, then adds one entry per
 /// folder entry matching "Account*" (ListFolderEntries: any letter case, sorted by name), titled
@@ -71,7 +73,7 @@ bool ReadAlMail32SignatureTitles(std::string_view mailboxFolder, std::string_vie
 /// exactly. A mailbox folder that cannot be read, or an empty folder name, leaves the list
 /// empty but shown. The current
 /// folder of the process is never changed.
-void FillAlMail32AccountList(AccountList& list, std::string_view mailboxFolder,
+void FillAlMail32AccountList(IFileSystem& files, AccountList& list, std::string_view mailboxFolder,
                              std::string_view selected);
 
 /// AlMail.prf in an Al-Mail16 folder, as a native path.
@@ -79,12 +81,13 @@ std::string AlMailPrfPath(std::string_view folder);
 
 /// The pieces of AlMail.prf's address file list (section "WinMail", key "AddressFile", split by
 /// SplitAlMail16AddressFiles); empty when the file or the value is missing or empty.
-std::vector<std::string> ReadAlMail16AddressPieces(std::string_view folder);
+std::vector<std::string> ReadAlMail16AddressPieces(IFileSystem& files, std::string_view folder);
 
 /// The titles of AlMail.prf's signature sections (IsAlMail16SignatureSection), in file order,
 /// each the section's "Title" (empty when missing). FALSE when the file has no sections at all
 /// (or cannot be read).
-bool ReadAlMail16SignatureTitles(std::string_view folder, std::vector<std::string>& titles);
+bool ReadAlMail16SignatureTitles(IFileSystem& files, std::string_view folder,
+                                 std::vector<std::string>& titles);
 
 /// The text shown when the mailer's address book list is missing or empty:
 /// "アドレス帳が見つかりません\n" + `profilePath` + "\n設定を見直してください".

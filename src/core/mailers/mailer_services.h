@@ -45,6 +45,9 @@ struct MailerServices {
     /// Opens the product key HKEY_CURRENT_USER\Software\Vask\Tessora in `settings`, created
     /// when missing; a key without handle when `settings` is null.
     CSettingsKey OpenProductKey() const;
+
+    /// `files`, or NoFileSystem() when it is null.
+    IFileSystem& Files() const { return files != nullptr ? *files : NoFileSystem(); }
 };
 
 }  // namespace tessora

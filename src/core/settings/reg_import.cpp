@@ -504,21 +504,19 @@ bool ParseRegistryScript(std::string_view bytes, const Utf16ToSjisFn& utf16ToSji
     return errors->empty();
 }
 
-bool ApplyRegistryScript(const RegScript& script, ISettingsStore& store, std::string* error) {
+bool ApplyRegistryScript(const RegScript& script, ISettingsStore& store, SystemError* error) {
     const std::shared_ptr<ISettingsSession> session = store.BeginSession();
     if (!session || session->Top() == 0) {
-        *error =
-            store.LastError().empty() ? "the settings store cannot be opened" : store.LastError();
+        *error = SystemError{"the settings store cannot be opened", store.LastError()};
         return false;
     }
     auto fail = [&](std::string what) {
-        const std::string why = session->LastError();
-        *error = why.empty() ? what : what + ": " + why;
+        *error = SystemError{std::move(what), session->LastError()};
         session->Rollback();
         return false;
     };
     {
-        CSettingsRootKey root(store, kMakerName, kProductName);
+        CSettingsRootKey root = OpenProductKey(store);
         if (!root.IsOpen()) {
             return fail("cannot open " + JoinPath({}));
         }
@@ -561,8 +559,7 @@ bool ApplyRegistryScript(const RegScript& script, ISettingsStore& store, std::st
         }
     }
     if (!session->Commit()) {
-        const std::string why = session->LastError();
-        *error = "cannot save the settings" + (why.empty() ? std::string() : ": " + why);
+        *error = SystemError{"cannot save the settings", session->LastError()};
         return false;
     }
     return true;

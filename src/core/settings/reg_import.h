@@ -11,6 +11,7 @@
 
 #include "core/settings/settings_key.h"
 #include "core/settings/settings_store.h"
+#include "core/system/system_error.h"
 #include "core/types.h"
 
 namespace tessora {
@@ -77,7 +78,9 @@ bool ClearSettingsKey(CSettingsKey& key);
 /// Applies a parsed script to `store` in one unit of work, in script order: key lines create
 /// their key (every missing level), `[-key]` deletes the subtree (deleting the product key
 /// itself removes all its values and subkeys), value lines set or delete values. On any store
-/// failure nothing is changed, FALSE is returned and `error` says what failed.
-bool ApplyRegistryScript(const RegScript& script, ISettingsStore& store, std::string* error);
+/// failure nothing is changed, FALSE is returned and `error` says what failed: the line and
+/// key in Shift_JIS as the headline, the store's own text (its file's name and SQLite's
+/// message, in the system's encoding) as the system's reason.
+bool ApplyRegistryScript(const RegScript& script, ISettingsStore& store, SystemError* error);
 
 }  // namespace tessora

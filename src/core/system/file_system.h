@@ -66,4 +66,8 @@ class IFileSystem {
     virtual bool SameFile(const std::string& a, const std::string& b) = 0;
 };
 
+/// A file system in which nothing exists: every read, list and write fails (with an empty
+/// reason), Exists, IsDirectory and SameFile answer FALSE. For callers that were given none.
+IFileSystem& NoFileSystem();
+
 }  // namespace tessora

@@ -34,8 +34,30 @@ bool AsciiEqualsIgnoreCase(std::string_view a, std::string_view b) {
     return true;
 }
 
+bool SjisEqualsIgnoreCase(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) {
+        return false;
+    }
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        const auto ca = static_cast<unsigned char>(a[i]);
+        if (IsSjisLeadByte(ca) && i + 1 < a.size()) {
+            // A double-byte character: both bytes must match exactly.
+            if (a[i] != b[i] || a[i + 1] != b[i + 1]) {
+                return false;
+            }
+            ++i;
+            continue;
+        }
+        if (AsciiUpperChar(a[i]) != AsciiUpperChar(b[i])) {
+            return false;
+        }
+    }
+    return true;
+}
+
 bool AsciiStartsWithIgnoreCase(std::string_view text, std::string_view prefix) {
-    return text.size() >= prefix.size() && AsciiEqualsIgnoreCase(text.substr(0, prefix.size()), prefix);
+    return text.size() >= prefix.size() &&
+           AsciiEqualsIgnoreCase(text.substr(0, prefix.size()), prefix);
 }
 
 std::string AsciiUpper(std::string_view text) {

@@ -22,6 +22,10 @@ std::size_t SjisFind(std::string_view text, char ch, std::size_t from = 0);
 /// ASCII-only case-insensitive comparison of two byte strings (other bytes compare exactly).
 bool AsciiEqualsIgnoreCase(std::string_view a, std::string_view b);
 
+/// Compares two Shift_JIS names ignoring the case of single-byte ASCII letters; the bytes of
+/// double-byte characters compare exactly (their second byte may look like a letter).
+bool SjisEqualsIgnoreCase(std::string_view a, std::string_view b);
+
 /// TRUE when `text` begins with `prefix`, ASCII letters compared ignoring case.
 bool AsciiStartsWithIgnoreCase(std::string_view text, std::string_view prefix);
 

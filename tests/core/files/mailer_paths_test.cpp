@@ -1,4 +1,4 @@
-#include "core/files/mailer_paths.h"
+#include "core//files/mailer_paths.h"
 
 #include <gtest/gtest.h>
 
@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/ini/ini_file.h"
+#include "fakes/fake_file_system.h"
 
 namespace tessora {
 namespace {
@@ -67,15 +68,15 @@ TEST(MailerPathsTest, ResolvesNamesInAnotherLetterCase) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.wanted);
-        EXPECT_EQ(ResolveMailerPath(c.wanted), c.expected);
+        EXPECT_EQ(ResolveMailerPath(testing::DiskFiles(), c.wanted), c.expected);
     }
 }
 
 TEST(MailerPathsTest, ProfileFilesAreFoundInAnyCase) {
-    EXPECT_EQ(GetPrivateProfileString("Property", "Title", "",
+    EXPECT_EQ(GetPrivateProfileString(testing::DiskFiles(), "Property", "Title", "",
                                       JoinMailerPath(kMailbox, ".\\Account2\\Account.ini")),
               "Work");
-    EXPECT_EQ(GetPrivateProfileString("property", "title", "",
+    EXPECT_EQ(GetPrivateProfileString(testing::DiskFiles(), "property", "title", "",
                                       JoinMailerPath(kMailbox, "ACCOUNT10\\ACCOUNT.INI")),
               "Ten");
 }
@@ -110,24 +111,27 @@ TEST(MailerPathsTest, MatchesWildcards) {
 
 TEST(MailerPathsTest, ListsMatchingEntriesSortedLikeTheOriginal) {
     Strings names;
-    std::string error;
-    ASSERT_TRUE(ListFolderEntries(kMailbox, "Account*", &names, &error)) << error;
+    SystemError error;
+    ASSERT_TRUE(ListFolderEntries(testing::DiskFiles(), kMailbox, "Account*", &names, &error))
+        << error;
     // Upper-cased order: "ACCOUNT1" < "ACCOUNT10" < "ACCOUNT2" < "ACCOUNTNOTES.TXT".
     EXPECT_EQ(names, (Strings{"account1", "Account10", "ACCOUNT2", "AccountNotes.txt"}));
 
-    ASSERT_TRUE(ListFolderEntries(kMailbox + "\\SUB FOLDER\\", "Account*", &names, &error));
+    ASSERT_TRUE(ListFolderEntries(testing::DiskFiles(), kMailbox + "\\SUB FOLDER\\", "Account*",
+                                  &names, &error));
     EXPECT_TRUE(names.empty());
 
     names = {"stale"};
-    EXPECT_FALSE(ListFolderEntries(kMailbox + "/missing", "Account*", &names, &error));
+    EXPECT_FALSE(
+        ListFolderEntries(testing::DiskFiles(), kMailbox + "/missing", "Account*", &names, &error));
     EXPECT_TRUE(names.empty());
-    EXPECT_NE(error.find("missing"), std::string::npos);
+    EXPECT_NE(error.m_strText.find("missing"), std::string::npos);
 }
 
 TEST(MailerPathsTest, ListingLeavesTheCurrentFolderAlone) {
     const auto before = std::filesystem::current_path();
     Strings names;
-    ASSERT_TRUE(ListFolderEntries(kMailbox, "*", &names, nullptr));
+    ASSERT_TRUE(ListFolderEntries(testing::DiskFiles(), kMailbox, "*", &names, nullptr));
     EXPECT_EQ(std::filesystem::current_path(), before);
     EXPECT_EQ(names.size(), 7u);
 }

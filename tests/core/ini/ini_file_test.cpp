@@ -1,4 +1,5 @@
-#include "core/ini/ini_file.h"
+#include "core//ini/ini_file.h"
+#include "fakes/fake_file_system.h"
 
 #include <gtest/gtest.h>
 
@@ -76,36 +77,42 @@ TEST(IniFileTest, ListsSectionNamesOnceInFileOrder) {
 
 TEST(IniFileTest, ReadsTheMailersFiles) {
     const std::string mailbox = kData + "Mailbox.ini";
-    EXPECT_EQ(GetPrivateProfileString("PROPERTY", "addressfile", "", mailbox), "*;Friends.adr");
-    EXPECT_EQ(GetPrivateProfileString("Property", "Title", "", mailbox), "  Quoted Title  ");
-    EXPECT_EQ(GetPrivateProfileString("window", "LEFT", "", mailbox), "10");
-    EXPECT_EQ(GetPrivateProfileSectionNames(mailbox), (Strings{"Property", "Window"}));
+    EXPECT_EQ(GetPrivateProfileString(testing::DiskFiles(), "PROPERTY", "addressfile", "", mailbox),
+              "*;Friends.adr");
+    EXPECT_EQ(GetPrivateProfileString(testing::DiskFiles(), "Property", "Title", "", mailbox),
+              "  Quoted Title  ");
+    EXPECT_EQ(GetPrivateProfileString(testing::DiskFiles(), "window", "LEFT", "", mailbox), "10");
+    EXPECT_EQ(GetPrivateProfileSectionNames(testing::DiskFiles(), mailbox),
+              (Strings{"Property", "Window"}));
 
     const std::string prf = kData + "AlMail.prf";
-    EXPECT_EQ(GetPrivateProfileString("WinMail", "AddressFile", "", prf),
+    EXPECT_EQ(GetPrivateProfileString(testing::DiskFiles(), "WinMail", "AddressFile", "", prf),
               "C:\\Al Mail\\addr one.adr  friends.adr");
-    EXPECT_EQ(GetPrivateProfileString("Signature1", "Title", "", prf), "\x8e\x84\x97\x70");
-    EXPECT_EQ(GetPrivateProfileString("SIGNATURE2", "Title", "", prf), "Private");
-    EXPECT_EQ(GetPrivateProfileSectionNames(prf),
+    EXPECT_EQ(GetPrivateProfileString(testing::DiskFiles(), "Signature1", "Title", "", prf),
+              "\x8e\x84\x97\x70");
+    EXPECT_EQ(GetPrivateProfileString(testing::DiskFiles(), "SIGNATURE2", "Title", "", prf),
+              "Private");
+    EXPECT_EQ(GetPrivateProfileSectionNames(testing::DiskFiles(), prf),
               (Strings{"WinMail", "Signature1", "signature2", "Sig3"}));
 }
 
 TEST(IniFileTest, AMissingFileGivesTheDefault) {
     const std::string missing = kData + "no-such.ini";
     CIniFile ini;
-    EXPECT_FALSE(ini.Load(missing));
+    EXPECT_FALSE(ini.Load(testing::DiskFiles(), missing));
     EXPECT_TRUE(ini.GetSectionNames().empty());
-    EXPECT_EQ(GetPrivateProfileString("Property", "Title", "dflt", missing), "dflt");
-    EXPECT_TRUE(GetPrivateProfileSectionNames(missing).empty());
-    EXPECT_FALSE(ini.Load(kData + "mailbox"));  // a folder is no profile
+    EXPECT_EQ(GetPrivateProfileString(testing::DiskFiles(), "Property", "Title", "dflt", missing),
+              "dflt");
+    EXPECT_TRUE(GetPrivateProfileSectionNames(testing::DiskFiles(), missing).empty());
+    EXPECT_FALSE(ini.Load(testing::DiskFiles(), kData + "mailbox"));  // a folder is no profile
 }
 
 TEST(IniFileTest, ReloadingReplacesTheContent) {
     CIniFile ini;
     ini.Parse("[A]\nk=1\n");
-    EXPECT_FALSE(ini.Load(kData + "no-such.ini"));
+    EXPECT_FALSE(ini.Load(testing::DiskFiles(), kData + "no-such.ini"));
     EXPECT_FALSE(ini.HasKey("A", "k"));
-    ASSERT_TRUE(ini.Load(kData + "Mailbox.ini"));
+    ASSERT_TRUE(ini.Load(testing::DiskFiles(), kData + "Mailbox.ini"));
     EXPECT_TRUE(ini.HasKey("Property", "AddressFile"));
     EXPECT_FALSE(ini.HasKey("Property", "Missing"));
 }

@@ -1,4 +1,4 @@
-#include "core/mailers/al_mail_address_file.h"
+#include "core//mailers/al_mail_address_file.h"
 
 #include <gtest/gtest.h>
 
@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/mailers/model_dump.h"
+#include "fakes/fake_file_system.h"
 
 namespace tessora {
 namespace {
@@ -131,7 +132,7 @@ TEST(AlMailAddressFileTest, ReadsTheFixtureIntoTreeAndMenu) {
 
     AddressTree tree;
     tree.InsertRoot();
-    ASSERT_TRUE(ReadAlMailAddressFileIntoTree(tree, path));
+    ASSERT_TRUE(ReadAlMailAddressFileIntoTree(testing::DiskFiles(), tree, path));
     EXPECT_EQ(DumpTree(tree), "Root[G:" + friends + "[" + yamada +
                                   "=yamada@example.jp, G:Club[Hanako=hanako@example.jp, Ken "
                                   "=ken@example.jp ], =nobody@example.jp], boss=boss@example.jp]");
@@ -139,7 +140,7 @@ TEST(AlMailAddressFileTest, ReadsTheFixtureIntoTreeAndMenu) {
     AddressMenu menu;
     std::vector<std::string> addresses;
     unsigned int nextId = kAddressMenuFirstId;
-    ASSERT_TRUE(ReadAlMailAddressFileIntoMenu(menu, addresses, nextId, path));
+    ASSERT_TRUE(ReadAlMailAddressFileIntoMenu(testing::DiskFiles(), menu, addresses, nextId, path));
     EXPECT_EQ(DumpMenu(menu), friends + "[" + yamada +
                                   "#10000, Club[Hanako#10001, ---, Ken #10002], ---, #10003], "
                                   "boss#10004");
@@ -174,7 +175,7 @@ TEST(AlMailAddressFileTest, LinesAcrossReadBlocksReadAsFromTheWholeText) {
     ReadAlMailAddressTextIntoTree(fromText, text);
     AddressTree fromFile;
     fromFile.InsertRoot();
-    ASSERT_TRUE(ReadAlMailAddressFileIntoTree(fromFile, path.string()));
+    ASSERT_TRUE(ReadAlMailAddressFileIntoTree(testing::DiskFiles(), fromFile, path.string()));
     std::filesystem::remove(path);
 
     EXPECT_EQ(DumpTree(fromFile), DumpTree(fromText));
@@ -193,13 +194,14 @@ TEST(AlMailAddressFileTest, AFileThatCannotBeOpenedAddsNothing) {
         SCOPED_TRACE(path);
         AddressTree tree;
         tree.InsertRoot();
-        EXPECT_FALSE(ReadAlMailAddressFileIntoTree(tree, path));
+        EXPECT_FALSE(ReadAlMailAddressFileIntoTree(testing::DiskFiles(), tree, path));
         EXPECT_EQ(tree.GetCount(), 1u);
 
         AddressMenu menu;
         std::vector<std::string> addresses;
         unsigned int nextId = kAddressMenuFirstId;
-        EXPECT_FALSE(ReadAlMailAddressFileIntoMenu(menu, addresses, nextId, path));
+        EXPECT_FALSE(
+            ReadAlMailAddressFileIntoMenu(testing::DiskFiles(), menu, addresses, nextId, path));
         EXPECT_TRUE(menu.IsEmpty());
         EXPECT_EQ(nextId, kAddressMenuFirstId);
     }

@@ -5,12 +5,13 @@
 #include <string>
 #include <vector>
 
-#include "core/files/mailer_paths.h"
+#include "core//files/mailer_paths.h"
 #include "core/mailers/account_list.h"
 #include "core/mailers/address_tree.h"
 #include "core/mailers/al_mail_address_file.h"
 #include "core/mailers/al_mail_profiles.h"
 #include "core/mailers/model_dump.h"
+#include "fakes/fake_file_system.h"
 
 namespace tessora {
 namespace {
@@ -61,13 +62,14 @@ std::string Backslashed(std::string path) {
 
 TEST(AlMail32FilesTest, MailboxIniListsTheOwnAddressFile) {
     Strings files;
-    ASSERT_TRUE(ReadMailboxAddressFiles(kMailbox, files));
+    ASSERT_TRUE(ReadMailboxAddressFiles(testing::DiskFiles(), kMailbox, files));
     ASSERT_EQ(files, Strings{JoinMailerPath(kMailbox, "Address")});
 
     // On disk the file is "address": it is found in the other letter case.
     AddressTree tree;
     tree.InsertRoot();
-    ASSERT_TRUE(ReadAlMailAddressFileIntoTree(tree, ResolveMailerPath(files[0])));
+    ASSERT_TRUE(ReadAlMailAddressFileIntoTree(testing::DiskFiles(), tree,
+                                              ResolveMailerPath(testing::DiskFiles(), files[0])));
     EXPECT_EQ(testing::DumpTree(tree),
               "Root[G:\x89\xC6\x91\xB0[\x95\xEA=mother@example.jp], "
               "\x95\x83=father@example.jp]");
@@ -79,13 +81,16 @@ TEST(AlMail32FilesTest, OwnFileFirstThenAWindowsStyleName) {
         Backslashed(kData + "almail32/friends folder/friends.adr");  // other case on disk
     mailbox.Write("MAILBOX.INI", "[property]\r\naddressfile = *;;" + friends + ";\r\n");
     Strings files;
-    ASSERT_TRUE(ReadMailboxAddressFiles(mailbox.Path() + "\\", files));
+    ASSERT_TRUE(ReadMailboxAddressFiles(testing::DiskFiles(), mailbox.Path() + "\\", files));
     ASSERT_EQ(files, (Strings{JoinMailerPath(mailbox.Path(), "Address"), friends}));
 
     AddressTree tree;
     tree.InsertRoot();
-    EXPECT_FALSE(ReadAlMailAddressFileIntoTree(tree, ResolveMailerPath(files[0])));  // no Address
-    EXPECT_TRUE(ReadAlMailAddressFileIntoTree(tree, ResolveMailerPath(files[1])));
+    EXPECT_FALSE(ReadAlMailAddressFileIntoTree(
+        testing::DiskFiles(), tree,
+        ResolveMailerPath(testing::DiskFiles(), files[0])));  // no Address
+    EXPECT_TRUE(ReadAlMailAddressFileIntoTree(testing::DiskFiles(), tree,
+                                              ResolveMailerPath(testing::DiskFiles(), files[1])));
     EXPECT_EQ(testing::DumpTree(tree), "Root[G:Club[Hanako=hanako@example.jp]]");
 }
 
@@ -100,20 +105,22 @@ TEST(AlMail32FilesTest, ALongAddressFileValueIsReadWhole) {
     ASSERT_GT(value.size(), 255u);
     mailbox.Write("Mailbox.ini", "[Property]\nAddressFile=" + value + "\n");
     Strings files;
-    ASSERT_TRUE(ReadMailboxAddressFiles(mailbox.Path(), files));
+    ASSERT_TRUE(ReadMailboxAddressFiles(testing::DiskFiles(), mailbox.Path(), files));
     EXPECT_EQ(files, expected);
 }
 
 TEST(AlMail32FilesTest, MissingOrEmptyValueIsNoBookSeparatorsOnlyABookWithoutFiles) {
     ScratchFolder mailbox;
     Strings files{"stale"};
-    EXPECT_FALSE(ReadMailboxAddressFiles(mailbox.Path(), files));  // no Mailbox.ini
+    EXPECT_FALSE(
+        ReadMailboxAddressFiles(testing::DiskFiles(), mailbox.Path(), files));  // no Mailbox.ini
     EXPECT_TRUE(files.empty());
     mailbox.Write("Mailbox.ini", "[Property]\nAddressFile=\n");
-    EXPECT_FALSE(ReadMailboxAddressFiles(mailbox.Path(), files));
+    EXPECT_FALSE(ReadMailboxAddressFiles(testing::DiskFiles(), mailbox.Path(), files));
     EXPECT_TRUE(files.empty());
     mailbox.Write("Mailbox.ini", "[Property]\nAddressFile=;;;\n");
-    EXPECT_TRUE(ReadMailboxAddressFiles(mailbox.Path(), files)) << "a book without files";
+    EXPECT_TRUE(ReadMailboxAddressFiles(testing::DiskFiles(), mailbox.Path(), files))
+        << "a book without files";
     EXPECT_TRUE(files.empty());
 }
 
@@ -127,7 +134,7 @@ TEST(AlMail32FilesTest, AccountListTitlesAndSelection) {
         AccountList list;
         list.SetShown(false);
         list.Add("stale", "Stale");
-        FillAlMail32AccountList(list, kMailbox, c.selected);
+        FillAlMail32AccountList(testing::DiskFiles(), list, kMailbox, c.selected);
         EXPECT_TRUE(list.IsShown());
         ASSERT_EQ(list.GetCount(), 2u);
         EXPECT_EQ(list.GetEntries()[0].title, kPrivate);
@@ -141,7 +148,7 @@ TEST(AlMail32FilesTest, AccountListTitlesAndSelection) {
 TEST(AlMail32FilesTest, AccountListOfAFolderThatCannotBeReadIsEmptyButShown) {
     AccountList list;
     list.Add("stale", "Stale");
-    FillAlMail32AccountList(list, kData + "no such mailbox", "Account1");
+    FillAlMail32AccountList(testing::DiskFiles(), list, kData + "no such mailbox", "Account1");
     EXPECT_TRUE(list.IsShown());
     EXPECT_EQ(list.GetCount(), 0u);
     EXPECT_EQ(list.GetSelection(), -1);
@@ -157,7 +164,7 @@ TEST(AlMail32FilesTest, AccountListOfAnEmptyMailboxFolderIsEmptyButShown) {
     fs::current_path(cwd.Path());
     AccountList list;
     list.Add("stale", "Stale");
-    FillAlMail32AccountList(list, "", "Account1");
+    FillAlMail32AccountList(testing::DiskFiles(), list, "", "Account1");
     fs::current_path(before);
     EXPECT_TRUE(list.IsShown());
     EXPECT_EQ(list.GetCount(), 0u);
@@ -166,34 +173,36 @@ TEST(AlMail32FilesTest, AccountListOfAnEmptyMailboxFolderIsEmptyButShown) {
 
 TEST(AlMail32FilesTest, SignatureTitlesOfAnAccount) {
     Strings titles;
-    ASSERT_TRUE(ReadAlMail32SignatureTitles(kMailbox, "Account1", titles));
+    ASSERT_TRUE(ReadAlMail32SignatureTitles(testing::DiskFiles(), kMailbox, "Account1", titles));
     EXPECT_EQ(titles, (Strings{kPrivate, "Short"}));
-    ASSERT_TRUE(ReadAlMail32SignatureTitles(kMailbox + "\\", "account2", titles));  // SIGNATURE
+    ASSERT_TRUE(ReadAlMail32SignatureTitles(testing::DiskFiles(), kMailbox + "\\", "account2",
+                                            titles));  // SIGNATURE
     EXPECT_EQ(titles, Strings{kWorkUse});
-    EXPECT_FALSE(ReadAlMail32SignatureTitles(kMailbox, "Account3", titles));
+    EXPECT_FALSE(ReadAlMail32SignatureTitles(testing::DiskFiles(), kMailbox, "Account3", titles));
     EXPECT_TRUE(titles.empty());
 }
 
 TEST(AlMail16FilesTest, SignatureSectionsBeginWithSignatureInAnyCase) {
     Strings titles;
-    ASSERT_TRUE(ReadAlMail16SignatureTitles(kData + "almail16", titles));
+    ASSERT_TRUE(ReadAlMail16SignatureTitles(testing::DiskFiles(), kData + "almail16", titles));
     // Signature1 and signature2 count, Sig3 does not; SIGNATUREX counts and has no Title.
     EXPECT_EQ(titles, (Strings{kHome, kOffice, ""}));
 
     ScratchFolder empty;
-    EXPECT_FALSE(ReadAlMail16SignatureTitles(empty.Path(), titles));  // no AlMail.prf
+    EXPECT_FALSE(
+        ReadAlMail16SignatureTitles(testing::DiskFiles(), empty.Path(), titles));  // no AlMail.prf
     empty.Write("AlMail.prf", "; nothing here\r\n");
-    EXPECT_FALSE(ReadAlMail16SignatureTitles(empty.Path(), titles));
+    EXPECT_FALSE(ReadAlMail16SignatureTitles(testing::DiskFiles(), empty.Path(), titles));
     empty.Write("AlMail.prf", "[WinMail]\r\nAddressFile=x\r\n");
-    EXPECT_TRUE(ReadAlMail16SignatureTitles(empty.Path(), titles));
+    EXPECT_TRUE(ReadAlMail16SignatureTitles(testing::DiskFiles(), empty.Path(), titles));
     EXPECT_TRUE(titles.empty());
 }
 
 TEST(AlMail16FilesTest, AddressPiecesComeFromWinMail) {
     ScratchFolder folder;
-    EXPECT_TRUE(ReadAlMail16AddressPieces(folder.Path()).empty());
+    EXPECT_TRUE(ReadAlMail16AddressPieces(testing::DiskFiles(), folder.Path()).empty());
     folder.Write("almail.PRF", "[winmail]\r\nAddressFile=C:\\My Books\\a.adr  b.adr\r\n");
-    EXPECT_EQ(ReadAlMail16AddressPieces(folder.Path()),
+    EXPECT_EQ(ReadAlMail16AddressPieces(testing::DiskFiles(), folder.Path()),
               (Strings{"C:\\My", "Books\\a.adr", "b.adr"}));
 }
 

@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "core/settings/reg_export.h"
+#include "fakes/system_error_print.h"
 #include "reg_test_util.h"
 
 namespace tessora {
@@ -58,7 +59,7 @@ Imported ImportValue(const std::string& line, const std::string& name = "V") {
     if (!ParseRegistryScript(Script(kRoot + line + "\r\n"), FakeUtf16ToSjis, &script, &errors)) {
         return result;
     }
-    std::string error;
+    SystemError error;
     EXPECT_TRUE(ApplyRegistryScript(script, *store, &error)) << error;
     const CSettingsRootKey root(*store, "Vask", "Tessora");
     for (const SettingsValue& value : root.GetValues()) {
@@ -134,7 +135,7 @@ TEST(RegImport, KeysDeletionsAndComments) {
     RegScript script;
     std::vector<RegScriptError> errors;
     ASSERT_TRUE(ParseRegistryScript(text, nullptr, &script, &errors));
-    std::string error;
+    SystemError error;
     ASSERT_TRUE(ApplyRegistryScript(script, *store, &error)) << error;
     EXPECT_EQ(regtest::Dump(*store),
               "[]\n"
@@ -157,7 +158,7 @@ TEST(RegImport, DeletingTheProductKeyEmptiesIt) {
     ASSERT_TRUE(ParseRegistryScript(
         Script("[-HKEY_CURRENT_USER\\Software\\Vask\\Tessora]\r\n" + kRoot + "\"A\"=dword:1\r\n"),
         nullptr, &script, &errors));
-    std::string error;
+    SystemError error;
     ASSERT_TRUE(ApplyRegistryScript(script, *store, &error)) << error;
     EXPECT_EQ(regtest::Dump(*store), "[]\n  A 4 01000000\n");
 }

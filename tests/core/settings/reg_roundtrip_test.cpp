@@ -4,6 +4,7 @@
 
 #include "core/settings/reg_export.h"
 #include "core/settings/reg_import.h"
+#include "fakes/system_error_print.h"
 #include "reg_test_util.h"
 
 namespace tessora {
@@ -21,7 +22,7 @@ void Import(const std::string& text, ISettingsStore& store) {
     std::vector<RegScriptError> errors;
     ASSERT_TRUE(ParseRegistryScript(text, nullptr, &script, &errors))
         << errors[0].line << ": " << errors[0].message;
-    std::string error;
+    SystemError error;
     ASSERT_TRUE(ApplyRegistryScript(script, store, &error)) << error;
 }
 

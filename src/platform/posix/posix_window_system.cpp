@@ -1,4 +1,4 @@
-#include "platform/posix/sdbus_window_system.h"
+#include "platform/posix/posix_window_system.h"
 
 #include <poll.h>
 #include <sys/eventfd.h>

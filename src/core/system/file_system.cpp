@@ -1,0 +1,45 @@
+#include "core/system/file_system.h"
+
+namespace tessora {
+namespace {
+
+class CNoFileSystem : public IFileSystem {
+  public:
+    bool Exists(const std::string&) override { return false; }
+    bool IsDirectory(const std::string&) override { return false; }
+    bool ListFolder(const std::string&, std::vector<std::string>* names,
+                    SystemError* error) override {
+        names->clear();
+        return Fail(error);
+    }
+    bool ReadFile(const std::string&, std::string* content, SystemError* error) override {
+        content->clear();
+        return Fail(error);
+    }
+    bool WriteFileReplacing(const std::string&, std::string_view, SystemError* error) override {
+        return Fail(error);
+    }
+    NewFileResult CreateNewFile(const std::string&, std::string_view, SystemError* error) override {
+        Fail(error);
+        return NewFileResult::Failed;
+    }
+    bool Remove(const std::string&, SystemError* error) override { return Fail(error); }
+    bool SameFile(const std::string&, const std::string&) override { return false; }
+
+  private:
+    static bool Fail(SystemError* error) {
+        if (error != nullptr) {
+            error->Clear();
+        }
+        return false;
+    }
+};
+
+}  // namespace
+
+IFileSystem& NoFileSystem() {
+    static CNoFileSystem none;
+    return none;
+}
+
+}  // namespace tessora
