@@ -23,6 +23,8 @@
 #include "core/settings/memory_settings_store.h"
 #include "core/settings/settings_key.h"
 #include "core/settings/settings_schema.h"
+#include "fakes/fake_clock.h"
+#include "fakes/fake_launcher.h"
 #include "fakes/ui_prompts_fake.h"
 #include "platform/posix/posix_file_system.h"
 #include "ui/app/tessora_app.h"
@@ -58,8 +60,9 @@ std::string Local(const QString& path) {
     return QFile::encodeName(path).toStdString();
 }
 
-// Records each start with a copy of the file the mailer got; `m_bFail` refuses to start.
-class CRecordingLauncher : public IProcessLauncher {
+// The shared fake launcher, also keeping a copy of the file the mailer got at each start;
+// `m_bFail` refuses to start.
+class CRecordingLauncher : public testing::FakeLauncher {
   public:
     ProcessId Start(const std::vector<std::string>& argv, SystemError* error) override {
         if (m_bFail) {
@@ -69,21 +72,12 @@ class CRecordingLauncher : public IProcessLauncher {
         }
         m_argv.push_back(argv);
         m_files.push_back(ReadAll(QFile::decodeName(argv.back().c_str())));
-        return 42;
+        return FakeLauncher::Start(argv, error);
     }
-    bool WaitForInputIdle(ProcessId, int) override { return true; }
-    bool IsRunning(ProcessId) override { return false; }
     bool RemoveFileWhenEnded(ProcessId, const std::string&, SystemError*) override { return false; }
     std::vector<std::vector<std::string>> m_argv;
     std::vector<QByteArray> m_files;
     bool m_bFail = false;
-};
-
-class CNoSleepClock : public IClock {
-  public:
-    std::int64_t NowMs() override { return m_now; }
-    void Sleep(int ms) override { m_now += ms; }
-    std::int64_t m_now = 0;
 };
 
 class CRecordingFileOps : public CPosixFileSystem {
@@ -101,7 +95,7 @@ class SendTest : public QObject {
     Q_OBJECT
     std::unique_ptr<QTemporaryDir> m_dir;
     CRecordingLauncher m_launcher;
-    CNoSleepClock m_clock;
+    CFakeClock m_clock;
     CRecordingFileOps m_files;
     std::shared_ptr<CMemorySettingsStore> m_store;
     std::unique_ptr<CFakeUserPrompts> m_prompts;

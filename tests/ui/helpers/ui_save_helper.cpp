@@ -11,8 +11,8 @@
 //                                    takes and how many the whole save takes (median of 5)
 #include <QApplication>
 
-#include <chrono>
 #include <algorithm>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <memory>
