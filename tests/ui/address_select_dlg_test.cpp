@@ -9,12 +9,14 @@
 #include <QTreeWidget>
 
 #include "core/mailers/address_tree.h"
+#include "fakes/ui_widget_helpers.h"
 #include "ui/dialogs/address_select_dlg.h"
 #include "ui/dialogs/address_tree_items.h"
 #include "ui/images/tree_images.h"
 #include "ui/text/sjis_codec.h"
 
 using namespace tessora;
+using tessora::testing::ListTexts;
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -34,14 +36,6 @@ bool FillSampleBook(QTreeWidget& tree) {
     AddAddressTreeItem(tree, root, AddressItemKind::Address, QStringLiteral("M"),
                        QStringLiteral("m1@example.jp,m2@example.jp"));
     return true;
-}
-
-QStringList ListTexts(const QListWidget& list) {
-    QStringList texts;
-    for (int i = 0; i < list.count(); ++i) {
-        texts.append(list.item(i)->text());
-    }
-    return texts;
 }
 
 QPushButton* Button(QWidget& dlg, int id) {

@@ -20,6 +20,7 @@
 #include "core/mailers/mailer_services.h"
 #include "core/settings/memory_settings_store.h"
 #include "fakes/ui_prompts_fake.h"
+#include "fakes/ui_widget_helpers.h"
 #include "ui/dialogs/address_tree_items.h"
 #include "ui/dialogs/detail_sheet.h"
 #include "ui/editor/address_edit.h"
@@ -29,6 +30,8 @@
 #include "ui/text/sjis_codec.h"
 
 using namespace tessora;
+using tessora::testing::As;
+using tessora::testing::PopupTexts;
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -45,12 +48,6 @@ bool FillTree(QTreeWidget& tree) {
     return true;
 }
 
-// Runs a modal dialog of a known kind through `answer`.
-template <typename Dialog, typename Answer>
-std::function<int(QDialog&)> As(Answer answer) {
-    return [answer](QDialog& dialog) mutable { return answer(static_cast<Dialog&>(dialog)); };
-}
-
 // Answers the address selection dialog: adds the first address of the book, then OK.
 int AddFirstAndOk(CAddressSelectDlg& dlg) {
     if (!dlg.OnInitDialog()) {
@@ -60,28 +57,6 @@ int AddFirstAndOk(CAddressSelectDlg& dlg) {
     dlg.findChild<QPushButton*>(u"1033"_s)->click();
     dlg.accept();
     return dlg.result();
-}
-
-// The texts and IDs of the popup that a right click at `pos` opens; the popup is closed.
-QStringList PopupTexts(QWidget* target, QPoint pos) {
-    QStringList texts;
-    QTimer::singleShot(0, [&texts] {
-        auto* popup = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-        if (popup == nullptr) {
-            return;
-        }
-        for (const QAction* action : popup->actions()) {
-            texts.append(action->text() + u"|"_s + QString::number(action->data().toInt()));
-        }
-        popup->close();
-    });
-    QContextMenuEvent event(QContextMenuEvent::Mouse, pos, target->mapToGlobal(pos));
-    QApplication::sendEvent(target, &event);
-    // A menu that pops up without its own loop is read once events have run.
-    for (int i = 0; i < 20 && texts.isEmpty(); ++i) {
-        QTest::qWait(10);
-    }
-    return texts;
 }
 
 }  // namespace

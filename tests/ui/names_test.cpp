@@ -22,6 +22,7 @@
 #include "core/settings/settings_key.h"
 #include "core/settings/settings_schema.h"
 #include "fakes/ui_prompts_fake.h"
+#include "fakes/ui_widget_helpers.h"
 #include "platform/file_names.h"
 #include "platform/process.h"
 #include "platform/settings_location.h"
@@ -36,19 +37,11 @@
 #include "ui/text/sjis_codec.h"
 
 using namespace tessora;
+using tessora::testing::ReadBytes;
+using tessora::testing::WriteBytes;
 using namespace Qt::StringLiterals;
 
 namespace {
-
-std::string ReadBytes(const std::string& systemPath) {
-    std::ifstream in(systemPath, std::ios::binary);
-    return in ? std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>())
-              : std::string("<missing>");
-}
-
-void WriteBytes(const std::string& systemPath, const std::string& bytes) {
-    std::ofstream(systemPath, std::ios::binary) << bytes;
-}
 
 std::string SystemName(const QString& path) {
     return QFile::encodeName(path).toStdString();

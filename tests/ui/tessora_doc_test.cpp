@@ -13,21 +13,14 @@
 #include "core/settings/settings_key.h"
 #include "core/settings/settings_schema.h"
 #include "fakes/ui_prompts_fake.h"
+#include "fakes/ui_widget_helpers.h"
 #include "platform/system_services.h"
 #include "ui/editor/command_ids.h"
 #include "ui/editor/tessora_doc.h"
 
 using namespace tessora;
+using tessora::testing::ReadBytes;
 using namespace Qt::StringLiterals;
-
-namespace {
-
-std::string ReadBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-}  // namespace
 
 class TessoraDocTest : public QObject {
     Q_OBJECT

@@ -12,31 +12,12 @@
 
 #include <functional>
 
+#include "fakes/ui_widget_helpers.h"
 #include "ui/editor/qt_user_prompts.h"
 
 using namespace tessora;
+using tessora::testing::OnModals;
 using namespace Qt::StringLiterals;
-
-namespace {
-
-// Calls `act` once with each modal window that comes up, while the returned timer lives.
-QTimer* OnModals(std::function<void(QWidget*)> act) {
-    auto* timer = new QTimer;
-    timer->setInterval(10);
-    QObject::connect(timer, &QTimer::timeout, [act, seen = QList<QWidget*>()]() mutable {
-        QWidget* modal = QApplication::activeModalWidget();
-        if (modal == nullptr || seen.contains(modal))
-            return;
-        seen << modal;
-        // Answered from the event loop, so that a box the answer opens is seen in turn.
-        QMetaObject::invokeMethod(
-            modal, [act, modal] { act(modal); }, Qt::QueuedConnection);
-    });
-    timer->start();
-    return timer;
-}
-
-}  // namespace
 
 class UserPromptsTest : public QObject {
     Q_OBJECT
