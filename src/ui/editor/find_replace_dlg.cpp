@@ -10,8 +10,6 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-#include "ui/editor/user_prompts.h"
-
 namespace tessora {
 namespace {
 QString T(const char16_t* text) {
@@ -19,9 +17,8 @@ QString T(const char16_t* text) {
 }
 }  // namespace
 
-CFindReplaceDlg::CFindReplaceDlg(IFindTarget& target, IUserPrompts& prompts, bool replace,
-                                 QWidget* parent)
-    : QDialog(parent), m_target(target), m_prompts(prompts), m_bReplace(replace) {
+CFindReplaceDlg::CFindReplaceDlg(IFindTarget& target, bool replace, QWidget* parent)
+    : QDialog(parent), m_target(target), m_bReplace(replace) {
     setWindowTitle(replace ? T(u"置換") : T(u"検索"));
     auto* grid = new QGridLayout;
     m_pFind = new QLineEdit(this);
@@ -99,7 +96,7 @@ void CFindReplaceDlg::UpdateButtons() {
 }
 
 void CFindReplaceDlg::NotFound() {
-    m_prompts.ShowInfo(T(u"\"%1\" が見つかりません。").arg(m_pFind->text()));
+    emit notFound(T(u"\"%1\" が見つかりません。").arg(m_pFind->text()));
 }
 
 void CFindReplaceDlg::OnFindNext() {

@@ -12,8 +12,6 @@ class QRadioButton;
 
 namespace tessora {
 
-class IUserPrompts;
-
 /// What the dialogs search in (the body view).
 class IFindTarget {
   public:
@@ -32,8 +30,8 @@ class IFindTarget {
 class CFindReplaceDlg : public QDialog {
     Q_OBJECT
   public:
-    /// `target` and `prompts` (which tells about a search without hit) must outlive the dialog.
-    CFindReplaceDlg(IFindTarget& target, IUserPrompts& prompts, bool replace, QWidget* parent);
+    /// `target` must outlive the dialog.
+    CFindReplaceDlg(IFindTarget& target, bool replace, QWidget* parent);
 
     bool IsReplace() const { return m_bReplace; }
     void SetFindText(const QString& text);
@@ -43,7 +41,7 @@ class CFindReplaceDlg : public QDialog {
     QCheckBox* WholeWord() const { return m_pWholeWord; }
     QRadioButton* Down() const { return m_pDown; }
 
-    /// "次を検索": finds the next hit; says so in a message box when there is none.
+    /// "次を検索": finds the next hit; notFound() when there is none.
     void OnFindNext();
     void OnReplace();
     void OnReplaceAll();
@@ -51,13 +49,14 @@ class CFindReplaceDlg : public QDialog {
   signals:
     /// The search settings changed (the view remembers them for Find Next).
     void searchChanged(const QString& what, bool matchCase, bool wholeWord, bool down);
+    /// A search or replacement found nothing; `text` says so, for the user.
+    void notFound(const QString& text);
 
   private:
     void NotFound();
     void UpdateButtons();
 
     IFindTarget& m_target;
-    IUserPrompts& m_prompts;
     bool m_bReplace;
     QLineEdit* m_pFind = nullptr;
     QLineEdit* m_pReplace = nullptr;

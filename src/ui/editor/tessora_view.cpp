@@ -188,7 +188,9 @@ void CTessoraView::OnFind(bool replace) {
         m_pFindDlg = nullptr;
     }
     if (m_pFindDlg == nullptr) {
-        m_pFindDlg = new CFindReplaceDlg(*this, m_prompts, replace, window());
+        m_pFindDlg = new CFindReplaceDlg(*this, replace, window());
+        connect(m_pFindDlg, &CFindReplaceDlg::notFound, this,
+                [this](const QString& text) { m_prompts.ShowInfo(text); });
         connect(m_pFindDlg, &CFindReplaceDlg::searchChanged, this,
                 [this](const QString& what, bool matchCase, bool wholeWord, bool down) {
                     m_strLastFind = what;
