@@ -2,7 +2,9 @@
 /// CMainFrame: the editor's only top-level window. It carries the menu, the main, PGP and mail
 /// tool bars (the PGP bar holds the kanji code selector, the mail bar the signature label and
 /// selector), the status bar with the message pane and the kana, caps, num and scroll lock
-/// panes, the header bar and, as its central widget, the body view.
+/// panes, the header bar and, as its central widget, the body view. The lock panes are read
+/// from the display server when the window is activated and when a lock key is released, never
+/// on other keys (each reading costs round trips).
 ///
 /// Every menu item, button and accelerator is a QAction whose data() is its command ID; all of
 /// them end in OnCommand(), which hands the command to the view, the frame or the document.
