@@ -63,7 +63,7 @@ QList<int> Slots(QToolBar* bar) {
 }
 
 CSettingsKey Key(const char* path) {
-    CSettingsRootKey root(kMakerName, kProductName);
+    CSettingsRootKey root = OpenProductKey();
     return root.CreateSubKey(path);
 }
 
@@ -271,15 +271,15 @@ class MainFrameTest : public QObject {
     }
 
     void kanjiCodeIsReadAndWrittenAtOnce() {
-        CSettingsRootKey(kMakerName, kProductName).SetDWord(kKanjiCode.name, 1);
+        OpenProductKey().SetDWord(kKanjiCode.name, 1);
         auto frame = NewFrame();
         QVERIFY(frame);
         QCOMPARE(frame->KanjiCombo()->currentText(), T(u"SJIS"));
         frame->KanjiCombo()->setCurrentIndex(0);
         frame->OnKanjiCodeChange();
-        QCOMPARE(CSettingsRootKey(kMakerName, kProductName).GetDWord(kKanjiCode.name, 9), 0u);
+        QCOMPARE(OpenProductKey().GetDWord(kKanjiCode.name, 9), 0u);
         // A value that matches no item leaves JIS selected.
-        CSettingsRootKey(kMakerName, kProductName).SetDWord(kKanjiCode.name, 7);
+        OpenProductKey().SetDWord(kKanjiCode.name, 7);
         frame->KanjiCombo()->setCurrentIndex(1);
         frame->LoadKanjiCode();
         QCOMPARE(frame->KanjiCombo()->currentIndex(), 0);
@@ -314,7 +314,7 @@ class MainFrameTest : public QObject {
             frame->Action(ID_VIEW_PGPBAR)->trigger();
             frame->close();
         }
-        CSettingsRootKey root(kMakerName, kProductName);
+        CSettingsRootKey root = OpenProductKey();
         QCOMPARE(root.OpenSubKey(kPositionKey, false).GetSubKeyCount(), 0u);
     }
 
@@ -398,7 +398,7 @@ class MainFrameTest : public QObject {
     }
 
     void settingsExportWritesARegistryScript() {
-        CSettingsRootKey(kMakerName, kProductName).SetDWord(kMailerType.name, 100);
+        OpenProductKey().SetDWord(kMailerType.name, 100);
         auto frame = NewFrame();
         QVERIFY(frame);
         QTemporaryDir dir;

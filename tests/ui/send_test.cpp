@@ -101,7 +101,7 @@ class SendTest : public QObject {
     std::unique_ptr<CFakeUserPrompts> m_prompts;
     std::unique_ptr<CTessoraApp> m_app;
 
-    CSettingsRootKey Root() { return CSettingsRootKey(kMakerName, kProductName); }
+    CSettingsRootKey Root() { return OpenProductKey(); }
     QString Path(const QString& name) const { return m_dir->filePath(name); }
 
     // Starts the editor on `args`; false when start-up ended the program.
