@@ -49,18 +49,18 @@ std::string FromEditorText(QString text) {
 }  // namespace
 
 CDetailPage::CDetailPage(int dialogId, QString treeText, QString caption, QWidget* parent)
-    : QWidget(parent), m_strTreeText(std::move(treeText)), m_strCaption(std::move(caption)) {
+    : CTreeSheetPage(parent), m_strTreeText(std::move(treeText)), m_strCaption(std::move(caption)) {
     setObjectName(QString::number(dialogId));
     setMinimumSize(DialogUnits(*this, 219, 73));
 }
 
+void CDetailPage::OnInitDialog() {
+    CreateControls();
+}
+
 void CDetailPage::OnSetActive() {
-    const bool first = !m_bCreated;
-    if (first) {
-        CreateControls();
-        m_bCreated = true;
-    }
-    ShowValue(first);
+    ShowValue(!m_bShown);
+    m_bShown = true;
 }
 
 CDetailEditPage::CDetailEditPage(int dialogId, QString treeText, QString caption, Shape shape,
@@ -101,12 +101,13 @@ void CDetailEditPage::ShowValue(bool) {
     }
 }
 
-void CDetailEditPage::OnKillActive() {
+bool CDetailEditPage::OnKillActive() {
     if (m_pLine != nullptr) {
         m_strValue = QStringToSjis(m_pLine->text());
     } else if (m_pText != nullptr) {
         m_strValue = FromEditorText(m_pText->toPlainText());
     }
+    return true;
 }
 
 CDetailAddressPage::CDetailAddressPage(int dialogId, QString treeText, QString caption,
