@@ -155,6 +155,16 @@ class TreeSheetTest : public QObject {
         }
         // Pages the factory built without a parent go with the sheet.
         QVERIFY(firstPage.isNull());
+
+        // Chosen before opening: the sheet opens there and never builds its first page.
+        CTestSheet other;
+        other.SetActivePage(CTestSheet::kOther);
+        QVERIFY(other.CreatedPage(CTestSheet::kOther) == nullptr);
+        other.OnInitDialog();
+        QCOMPARE(other.ActivePage(), int(CTestSheet::kOther));
+        QCOMPARE(other.Explanation()->text(), u"Other caption"_s);
+        other.accept();
+        QCOMPARE(other.Applies(), (std::array<int, 3>{0, 0, 1}));
     }
 
     void childrenShowAsRegistered() {

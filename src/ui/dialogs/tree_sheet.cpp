@@ -161,6 +161,11 @@ void CTreeSheet::SetActivePage(int index) {
     if (index < 0 || index >= PageCount()) {
         return;
     }
+    if (!m_bInitDone) {
+        // Before the sheet opens this chooses the page it opens on; nothing is built yet.
+        m_options.nStartPage = index;
+        return;
+    }
     QTreeWidgetItem* item = m_entries[static_cast<size_t>(index)].pItem;
     for (QTreeWidgetItem* up = item->parent(); up != nullptr; up = up->parent()) {
         up->setExpanded(true);

@@ -97,8 +97,8 @@ class CTreeSheet : public QDialog {
     CTreeSheetPage* CreatedPage(int index) const;
 
     /// Makes the page at `index` the shown one, as selecting its tree item does (its parents
-    /// are expanded so the item can be seen). An index out of range or a page whose
-    /// predecessor refuses to be left changes nothing.
+    /// are expanded so the item can be seen); before the sheet opens, the page it opens on.
+    /// An index out of range or a page whose predecessor refuses to be left changes nothing.
     void SetActivePage(int index);
     int ActivePage() const { return m_nActive; }
 
