@@ -73,15 +73,15 @@ class CTestSheet : public CTreeSheet {
     explicit CTestSheet(bool expandMail = false) : CTreeSheet(MakeOptions()) {
         const std::array<const char16_t*, 3> names{u"Mail", u"Book", u"Other"};
         for (int i = 0; i < 3; ++i) {
-            PageSpec spec;
-            spec.strTreeText = QString::fromUtf16(names[static_cast<size_t>(i)]);
-            spec.strCaption = spec.strTreeText + u" caption"_s;
-            spec.nParent = i == kBook ? kMail : -1;
-            spec.bExpanded = i == kMail && expandMail;
-            spec.create = [this, i, name = spec.strTreeText]() -> CTreeSheetPage* {
+            PageInfo info;
+            info.strTreeText = QString::fromUtf16(names[static_cast<size_t>(i)]);
+            info.strCaption = info.strTreeText + u" caption"_s;
+            info.nParent = i == kBook ? kMail : -1;
+            info.bExpanded = i == kMail && expandMail;
+            info.create = [this, i, name = info.strTreeText]() -> CTreeSheetPage* {
                 return new CRecordingPage(name, m_logs[static_cast<size_t>(i)]);
             };
-            AddPage(std::move(spec));
+            AddPage(std::move(info));
         }
     }
 

@@ -28,11 +28,11 @@ CDetailSheet::CDetailSheet(AddressTreeFiller fill, QWidget* parent)
     // The pages are members, built (their controls created) when first shown; they are
     // destroyed before the sheet's widgets, which takes them out of the page stack.
     for (CDetailPage* page : m_pages) {
-        PageSpec spec;
-        spec.strTreeText = page->TreeText();
-        spec.strCaption = page->Caption();
-        spec.create = [page]() -> CTreeSheetPage* { return page; };
-        AddPage(std::move(spec));
+        PageInfo info;
+        info.strTreeText = page->TreeText();
+        info.strCaption = page->Caption();
+        info.create = [page]() -> CTreeSheetPage* { return page; };
+        AddPage(std::move(info));
     }
 }
 

@@ -100,9 +100,9 @@ CTreeSheet::~CTreeSheet() {
     }
 }
 
-int CTreeSheet::AddPage(PageSpec spec) {
+int CTreeSheet::AddPage(PageInfo info) {
     const int index = PageCount();
-    const int parent = spec.nParent;
+    const int parent = info.nParent;
     QTreeWidgetItem* item = nullptr;
     if (parent >= 0 && parent < index) {
         item = new QTreeWidgetItem(m_entries[static_cast<size_t>(parent)].pItem);
@@ -112,9 +112,9 @@ int CTreeSheet::AddPage(PageSpec spec) {
     } else {
         item = new QTreeWidgetItem(m_pTree);
     }
-    item->setText(0, spec.strTreeText);
+    item->setText(0, info.strTreeText);
     item->setData(0, Qt::UserRole, index);
-    m_entries.push_back(Entry{std::move(spec), item, nullptr});
+    m_entries.push_back(Entry{std::move(info), item, nullptr});
     return index;
 }
 
@@ -141,7 +141,7 @@ void CTreeSheet::OnInitDialog() {
     m_bInitDone = true;
     for (const Entry& entry : m_entries) {
         // Expansion takes effect only on items that already hold their children.
-        entry.pItem->setExpanded(entry.spec.bExpanded);
+        entry.pItem->setExpanded(entry.info.bExpanded);
     }
     UpdateApplyButton();
     SetActivePage(m_options.nStartPage);
@@ -183,10 +183,10 @@ CTreeSheetPage* CTreeSheet::Build(int index) {
     if (entry.pPage != nullptr) {
         return entry.pPage;
     }
-    if (!entry.spec.create) {
+    if (!entry.info.create) {
         return nullptr;
     }
-    CTreeSheetPage* page = entry.spec.create();
+    CTreeSheetPage* page = entry.info.create();
     if (page == nullptr) {
         return nullptr;
     }
@@ -233,7 +233,7 @@ void CTreeSheet::OnTreeSelChanged(QTreeWidgetItem* current, QTreeWidgetItem* pre
         page->OnSetActive();
         m_pStack->setCurrentWidget(page);
     }
-    m_pExplanation->setText(m_entries[static_cast<size_t>(index)].spec.strCaption);
+    m_pExplanation->setText(m_entries[static_cast<size_t>(index)].info.strCaption);
 }
 
 bool CTreeSheet::ApplyPages() {

@@ -74,7 +74,7 @@ class CTreeSheet : public QDialog {
     };
 
     /// A page as registered: its tree item, caption and how it is built.
-    struct PageSpec {
+    struct PageInfo {
         QString strTreeText;
         QString strCaption;
         int nParent = -1;        ///< index of the page whose tree item holds this one; -1: root
@@ -91,7 +91,7 @@ class CTreeSheet : public QDialog {
     /// Registers a page after those before it and returns its index. A parent index that names
     /// no page registered earlier puts the item at the root. Pages are registered before the
     /// sheet opens.
-    int AddPage(PageSpec spec);
+    int AddPage(PageInfo info);
     int PageCount() const { return static_cast<int>(m_entries.size()); }
     /// The page at `index` if it has been built; null otherwise and for an index out of range.
     CTreeSheetPage* CreatedPage(int index) const;
@@ -123,7 +123,7 @@ class CTreeSheet : public QDialog {
   private:
     friend class CTreeSheetPage;
     struct Entry {
-        PageSpec spec;
+        PageInfo info;
         QTreeWidgetItem* pItem = nullptr;
         CTreeSheetPage* pPage = nullptr;
     };
