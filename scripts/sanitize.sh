@@ -5,7 +5,7 @@ set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 "$top/scripts/deps.sh"
 build=$top/build/asan
-"$top/scripts/build.sh" "$build" -DTESSORA_SANITIZE=ON -DTESSORA_BUILD_UI=OFF \
+"$top/scripts/build.sh" "$build" -DTESSORA_WERROR=ON -DTESSORA_SANITIZE=ON -DTESSORA_BUILD_UI=OFF \
     -DTESSORA_BUILD_BENCH=OFF
 cd "$build"
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1

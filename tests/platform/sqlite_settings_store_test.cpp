@@ -49,7 +49,8 @@ void WriteAll(const std::string& path, const std::string& bytes) {
 std::shared_ptr<ISettingsStore> MakeFileStore() {
     static TempFolder folder;
     static int n = 0;
-    return std::make_shared<CSqliteSettingsStore>(folder.File(("s" + std::to_string(n++)).c_str()));
+    const std::string name = std::string("s").append(std::to_string(n++));
+    return std::make_shared<CSqliteSettingsStore>(folder.File(name.c_str()));
 }
 
 INSTANTIATE_TEST_SUITE_P(Sqlite, SettingsKeyTest,
@@ -66,7 +67,7 @@ TEST(SqliteSettingsStore, KeepsSettingsAcrossOpens) {
         CSettingsKey book = root.RecreateSubKey(kAddressBookKey.name);
         for (int i = 0; i < 12; ++i) {
             CSettingsKey entry = book.CreateSubKey(EntryKeyName(kAddressBookKey, i));
-            entry.SetString(kAddressEntryTitle.name, "T" + std::to_string(i));
+            entry.SetString(kAddressEntryTitle.name, std::string("T").append(std::to_string(i)));
         }
         book.CreateSubKey("Address3\\Address0").SetString(kAddressEntryType.name, "address");
     }
@@ -94,7 +95,7 @@ TEST(SqliteSettingsStore, WalkReadsTheRightKeyWhileTheListChanges) {
         CSettingsKey book = root.RecreateSubKey(kAddressBookKey.name);
         for (int i = 0; i < 4; ++i) {
             book.CreateSubKey(EntryKeyName(kAddressBookKey, i))
-                .SetString(kAddressEntryTitle.name, "T" + std::to_string(i));
+                .SetString(kAddressEntryTitle.name, std::string("T").append(std::to_string(i)));
         }
     }
     CSqliteSettingsStore store(path);

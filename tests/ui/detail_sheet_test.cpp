@@ -1,5 +1,6 @@
 // The header detail sheet: the tree-chosen pages, the caption line, the address pages' lists
 // and "変更", and what OK and Cancel give back.
+#include <QAccessible>
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -252,6 +253,33 @@ class DetailSheetTest : public QObject {
         QCOMPARE(runs, 1);
         QVERIFY(sheet.isVisible());
         sheet.reject();
+    }
+
+    void pageControlsAreNamedForScreenReaders() {
+        // The fields have no label of their own (the caption line shows above them); each
+        // is named after its page's tree item.
+        CDetailSheet sheet(FillOneAddress);
+        sheet.OnInitDialog();
+        for (int page = 0; page < CDetailSheet::kPageCount; ++page) {
+            sheet.SetActivePage(page);
+            int checked = 0;
+            for (QWidget* control : sheet.Page(page).findChildren<QWidget*>()) {
+                bool isControl = false;
+                control->objectName().toInt(&isControl);
+                if (!isControl) {
+                    continue;  // the edits' viewports and scroll bars, named by Qt or not
+                }
+                QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(control);
+                QVERIFY(accessible != nullptr);
+                const QString name = accessible->text(QAccessible::Name);
+                QVERIFY2(!name.isEmpty(), qPrintable(control->objectName()));
+                if (control->objectName() != u"1050"_s) {
+                    QCOMPARE(name, sheet.Page(page).TreeText());
+                }
+                ++checked;
+            }
+            QVERIFY(checked > 0);
+        }
     }
 
     void enterInSubjectPressesOk() {

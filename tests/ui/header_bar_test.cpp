@@ -67,7 +67,7 @@ class HeaderBarTest : public QObject {
     void showAndTakeFields() {
         CFakeUserPrompts prompts;
         CHeaderBar bar(prompts);
-        bar.Fields().m_strSubject = "s";
+        bar.Fields().m_strSubject = std::string("s");
         bar.Fields().m_strTo = "a@example.jp";
         bar.Fields().m_strCc = "c@example.jp";
         bar.ShowFields();
@@ -91,8 +91,8 @@ class HeaderBarTest : public QObject {
         // a long encoded Subject) must come back whole, not cut at 32767 characters.
         std::string many;
         for (int i = 0; i < 2000; ++i) {
-            many +=
-                (i > 0 ? "," : "") + std::string("recipient") + std::to_string(i) + "@example.jp";
+            many.append(i > 0 ? "," : "").append("recipient").append(std::to_string(i));
+            many.append("@example.jp");
         }
         QVERIFY(many.size() > 40000);
         CFakeUserPrompts prompts;

@@ -18,12 +18,12 @@ class HeaderFields {
     /// Empties the six single-value fields and the other lines. The signature selection stays.
     void ClearHeaderFields();
 
-    void SetFrom(std::string_view text) { m_strFrom = text; }
-    void SetTo(std::string_view text) { m_strTo = text; }
-    void SetSubject(std::string_view text) { m_strSubject = text; }
-    void SetCc(std::string_view text) { m_strCc = text; }
-    void SetBcc(std::string_view text) { m_strBcc = text; }
-    void SetReplyTo(std::string_view text) { m_strReplyTo = text; }
+    void SetFrom(std::string_view text) { m_strFrom = std::string(text); }
+    void SetTo(std::string_view text) { m_strTo = std::string(text); }
+    void SetSubject(std::string_view text) { m_strSubject = std::string(text); }
+    void SetCc(std::string_view text) { m_strCc = std::string(text); }
+    void SetBcc(std::string_view text) { m_strBcc = std::string(text); }
+    void SetReplyTo(std::string_view text) { m_strReplyTo = std::string(text); }
 
     /// Selects, in m_signatures, the first title that begins with `text`, going character by
     /// character: single-byte ASCII letters compare ignoring case, double-byte characters (both

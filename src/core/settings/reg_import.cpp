@@ -377,7 +377,9 @@ class Parser {
                 if (!token.empty()) {
                     const auto b = token.size() <= 2 ? ParseHex32(token) : std::nullopt;
                     if (!b) {
-                        Error(number, "\"" + std::string(token) + "\" is not a hexadecimal byte");
+                        std::string message = "\"";
+                        message.append(token).append("\" is not a hexadecimal byte");
+                        Error(number, std::move(message));
                         return false;
                     }
                     bytes += static_cast<char>(*b);

@@ -49,18 +49,18 @@ std::string FromEditorText(QString text) {
 }  // namespace
 
 CDetailPage::CDetailPage(int dialogId, QString treeText, QString caption, QWidget* parent)
-    : QWidget(parent), m_strTreeText(std::move(treeText)), m_strCaption(std::move(caption)) {
+    : CTreeSheetPage(parent), m_strTreeText(std::move(treeText)), m_strCaption(std::move(caption)) {
     setObjectName(QString::number(dialogId));
     setMinimumSize(DialogUnits(*this, 219, 73));
 }
 
+void CDetailPage::OnInitDialog() {
+    CreateControls();
+}
+
 void CDetailPage::OnSetActive() {
-    const bool first = !m_bCreated;
-    if (first) {
-        CreateControls();
-        m_bCreated = true;
-    }
-    ShowValue(first);
+    ShowValue(!m_bShown);
+    m_bShown = true;
 }
 
 CDetailEditPage::CDetailEditPage(int dialogId, QString treeText, QString caption, Shape shape,
@@ -81,12 +81,15 @@ void CDetailEditPage::CreateControls() {
         m_pLine = new QLineEdit(this);
         m_pLine->setMaxLength(std::numeric_limits<int>::max());
         m_pLine->setObjectName(QString::number(IDC_VALUE));
+        // The caption line above the page is the field's only label.
+        m_pLine->setAccessibleName(TreeText());
         layout->addWidget(m_pLine);
         layout->addStretch(1);
         return;
     }
     m_pText = m_shape == Shape::WrappedLines ? new CWrappedEdit(this) : new QPlainTextEdit(this);
     m_pText->setObjectName(QString::number(IDC_VALUE));
+    m_pText->setAccessibleName(TreeText());
     m_pText->setLineWrapMode(m_shape == Shape::WrappedLines ? QPlainTextEdit::WidgetWidth
                                                             : QPlainTextEdit::NoWrap);
     m_pText->setTabChangesFocus(true);
@@ -101,12 +104,13 @@ void CDetailEditPage::ShowValue(bool) {
     }
 }
 
-void CDetailEditPage::OnKillActive() {
+bool CDetailEditPage::OnKillActive() {
     if (m_pLine != nullptr) {
         m_strValue = QStringToSjis(m_pLine->text());
     } else if (m_pText != nullptr) {
         m_strValue = FromEditorText(m_pText->toPlainText());
     }
+    return true;
 }
 
 CDetailAddressPage::CDetailAddressPage(int dialogId, QString treeText, QString caption,
@@ -117,6 +121,7 @@ CDetailAddressPage::CDetailAddressPage(int dialogId, QString treeText, QString c
 void CDetailAddressPage::CreateControls() {
     m_pList = new QListWidget(this);
     m_pList->setObjectName(QString::number(IDC_ADDRESS_LIST));
+    m_pList->setAccessibleName(TreeText());
     m_pList->setSelectionMode(QAbstractItemView::NoSelection);
     m_pList->setFocusPolicy(Qt::NoFocus);
     m_pChange = new QPushButton(QStringLiteral("変更"), this);

@@ -4,11 +4,11 @@
 /// through unchanged.
 
 #include <QString>
-#include <QWidget>
 
 #include <string>
 
 #include "ui/dialogs/address_select_dlg.h"
+#include "ui/dialogs/tree_sheet.h"
 
 class QLineEdit;
 class QListWidget;
@@ -17,7 +17,7 @@ class QPushButton;
 
 namespace tessora {
 
-class CDetailPage : public QWidget {
+class CDetailPage : public CTreeSheetPage {
     Q_OBJECT
   public:
     enum ControlId : int { IDC_VALUE = 1025, IDC_CHANGE = 1050, IDC_ADDRESS_LIST = 1081 };
@@ -29,13 +29,11 @@ class CDetailPage : public QWidget {
 
     const QString& TreeText() const { return m_strTreeText; }
     const QString& Caption() const { return m_strCaption; }
-    /// True once the page has been shown and built its controls.
-    bool IsCreated() const { return m_bCreated; }
 
-    /// Called each time the page becomes the active one; builds the controls the first time.
-    void OnSetActive();
-    /// Called when another page becomes active and when the sheet closes with OK.
-    virtual void OnKillActive() {}
+    /// Builds the controls, the first time the page is shown.
+    void OnInitDialog() override;
+    /// Shows the value, each time the page becomes the active one.
+    void OnSetActive() override;
 
   protected:
     /// Builds the page's controls (once).
@@ -46,7 +44,7 @@ class CDetailPage : public QWidget {
   private:
     QString m_strTreeText;
     QString m_strCaption;
-    bool m_bCreated = false;
+    bool m_bShown = false;
 };
 
 /// Pages whose value is exchanged with edit 1025 each time they are shown and left.
@@ -61,7 +59,8 @@ class CDetailEditPage : public CDetailPage {
     CDetailEditPage(int dialogId, QString treeText, QString caption, Shape shape,
                     QWidget* parent = nullptr);
 
-    void OnKillActive() override;
+    /// Takes the edit's text into the value.
+    bool OnKillActive() override;
 
     /// The edit control, once created (null before).
     QWidget* Editor() const;

@@ -17,4 +17,11 @@ OkCancelButtons MakeOkCancelButtons(QDialog& dialog) {
     return buttons;
 }
 
+QPushButton* MakeApplyButton(QDialog& dialog) {
+    auto* apply = new QPushButton(QStringLiteral("適用(&A)"), &dialog);
+    apply->setObjectName(QStringLiteral("12321"));
+    apply->setEnabled(false);
+    return apply;
+}
+
 }  // namespace tessora

@@ -1,5 +1,5 @@
 #pragma once
-/// The OK and Cancel buttons of the editor's dialogs.
+/// The OK, Cancel and Apply buttons of the editor's dialogs.
 
 class QDialog;
 class QPushButton;
@@ -15,5 +15,9 @@ struct OkCancelButtons {
 /// children of `dialog`; the caller places them in its layout. Escape rejects as in every
 /// QDialog.
 OkCancelButtons MakeOkCancelButtons(QDialog& dialog);
+
+/// Creates "適用(&A)" (control 12321, Alt+A) as a child of `dialog`, disabled until the dialog
+/// enables it; the caller connects it and places it after Cancel.
+QPushButton* MakeApplyButton(QDialog& dialog);
 
 }  // namespace tessora

@@ -155,10 +155,11 @@ TEST(AlMailAddressFileTest, LinesAcrossReadBlocksReadAsFromTheWholeText) {
     constexpr std::size_t kBlock = 65536;
     std::string text = "GROUP G\r\n";
     while (text.size() < kBlock - 40) {
-        text += "P" + std::to_string(text.size()) + ": p@example.jp\r\n";
+        const std::string number = std::to_string(text.size());
+        text.append("P").append(number).append(": p@example.jp\r\n");
     }
     const std::string split(kBlock - 1 - text.size() - 6, 'x');  // its CR ends the first block
-    text += "Split:" + split;
+    text.append("Split:").append(split);
     text += "\r\nEnd group\r\nLong: " + std::string(kBlock + 100, 'y') + "\r\nLast: l";
     ASSERT_EQ(text[kBlock - 1], '\r');
 
