@@ -11,6 +11,7 @@
 #include <QTimer>
 #include <QTreeWidget>
 
+#include "fakes/ui_prompts_fake.h"
 #include "ui/dialogs/address_tree_items.h"
 #include "ui/dialogs/detail_sheet.h"
 #include "ui/text/sjis_codec.h"
@@ -50,7 +51,8 @@ class DetailSheetTest : public QObject {
     Q_OBJECT
   private slots:
     void opensOnSubjectWithItsCaption() {
-        CDetailSheet sheet(FillOneAddress);
+        CFakeUserPrompts prompts;
+        CDetailSheet sheet(FillOneAddress, prompts);
         FillSheet(sheet);
         sheet.OnInitDialog();
         QCOMPARE(sheet.windowTitle(), u"ﾍｯﾀﾞ詳細"_s);
@@ -84,7 +86,8 @@ class DetailSheetTest : public QObject {
     void treeSelectsPageAndCaption() {
         QFETCH(int, page);
         QFETCH(QString, caption);
-        CDetailSheet sheet(FillOneAddress);
+        CFakeUserPrompts prompts;
+        CDetailSheet sheet(FillOneAddress, prompts);
         sheet.OnInitDialog();
         sheet.Tree()->setCurrentItem(sheet.Tree()->topLevelItem(page));
         QCOMPARE(sheet.ActivePage(), page);
@@ -94,7 +97,8 @@ class DetailSheetTest : public QObject {
     }
 
     void addressPageSplitsAtBareCommas() {
-        CDetailSheet sheet(FillOneAddress);
+        CFakeUserPrompts prompts;
+        CDetailSheet sheet(FillOneAddress, prompts);
         FillSheet(sheet);
         sheet.OnInitDialog();
         sheet.SetActivePage(CDetailSheet::kTo);
@@ -107,7 +111,8 @@ class DetailSheetTest : public QObject {
     }
 
     void changeThroughSelectionDialog() {
-        CDetailSheet sheet(FillOneAddress);
+        CFakeUserPrompts prompts;
+        CDetailSheet sheet(FillOneAddress, prompts);
         FillSheet(sheet);
         sheet.OnInitDialog();
         sheet.SetActivePage(CDetailSheet::kCc);
@@ -115,7 +120,8 @@ class DetailSheetTest : public QObject {
 
         // Cancel in the selection dialog: list and value stay.
         QStringList seen;
-        page.m_runSelectDialog = [&seen](CAddressSelectDlg& dlg) {
+        prompts.m_runModal = [&seen](QDialog& modal) {
+            auto& dlg = static_cast<CAddressSelectDlg&>(modal);
             if (!dlg.OnInitDialog()) {
                 return int(QDialog::Rejected);
             }
@@ -129,7 +135,8 @@ class DetailSheetTest : public QObject {
         QCOMPARE(ListTexts(*page.List()), (QStringList{u"x"_s, u" y"_s}));
 
         // OK without changes: the blank after the comma is gone.
-        page.m_runSelectDialog = [](CAddressSelectDlg& dlg) {
+        prompts.m_runModal = [](QDialog& modal) {
+            auto& dlg = static_cast<CAddressSelectDlg&>(modal);
             if (!dlg.OnInitDialog()) {
                 return int(QDialog::Rejected);
             }
@@ -142,7 +149,9 @@ class DetailSheetTest : public QObject {
     }
 
     void changeRunsTheRealDialog() {
-        CDetailSheet sheet(FillOneAddress);
+        CFakeUserPrompts prompts;
+        prompts.m_runModal = [](QDialog& dialog) { return dialog.exec(); };
+        CDetailSheet sheet(FillOneAddress, prompts);
         sheet.Value(CDetailSheet::kBcc) = "";
         sheet.OnInitDialog();
         sheet.SetActivePage(CDetailSheet::kBcc);
@@ -159,7 +168,8 @@ class DetailSheetTest : public QObject {
     }
 
     void okTakesEditsOfShownPagesOnly() {
-        CDetailSheet sheet(FillOneAddress);
+        CFakeUserPrompts prompts;
+        CDetailSheet sheet(FillOneAddress, prompts);
         FillSheet(sheet);
         sheet.OnInitDialog();
         sheet.m_page1.findChild<QPlainTextEdit*>(u"1025"_s)->setPlainText(u"new subject"_s);
@@ -183,7 +193,8 @@ class DetailSheetTest : public QObject {
 
     void longFromComesBackWhole() {
         const std::string from(40000, 'f');
-        CDetailSheet sheet(FillOneAddress);
+        CFakeUserPrompts prompts;
+        CDetailSheet sheet(FillOneAddress, prompts);
         sheet.Value(CDetailSheet::kFrom) = from;
         sheet.OnInitDialog();
         sheet.SetActivePage(CDetailSheet::kFrom);
@@ -192,7 +203,8 @@ class DetailSheetTest : public QObject {
     }
 
     void cancelButtonRejects() {
-        CDetailSheet sheet(FillOneAddress);
+        CFakeUserPrompts prompts;
+        CDetailSheet sheet(FillOneAddress, prompts);
         FillSheet(sheet);
         QTimer::singleShot(0, &sheet, [&sheet] {
             sheet.m_page1.findChild<QPlainTextEdit*>(u"1025"_s)->setPlainText(u"changed"_s);
@@ -215,7 +227,8 @@ class DetailSheetTest : public QObject {
         // still run tree, page, OK, Cancel.
         QFETCH(int, page);
         QFETCH(QString, control);
-        CDetailSheet sheet(FillOneAddress);
+        CFakeUserPrompts prompts;
+        CDetailSheet sheet(FillOneAddress, prompts);
         FillSheet(sheet);
         sheet.OnInitDialog();
         sheet.show();
@@ -235,10 +248,11 @@ class DetailSheetTest : public QObject {
     }
 
     void enterOnChangePressesIt() {
-        CDetailSheet sheet(FillOneAddress);
+        CFakeUserPrompts prompts;
+        CDetailSheet sheet(FillOneAddress, prompts);
         FillSheet(sheet);
         int runs = 0;
-        sheet.m_page2.m_runSelectDialog = [&runs](CAddressSelectDlg&) {
+        prompts.m_runModal = [&runs](QDialog&) {
             ++runs;
             return int(QDialog::Rejected);
         };
@@ -258,7 +272,8 @@ class DetailSheetTest : public QObject {
     void pageControlsAreNamedForScreenReaders() {
         // The fields have no label of their own (the caption line shows above them); each
         // is named after its page's tree item.
-        CDetailSheet sheet(FillOneAddress);
+        CFakeUserPrompts prompts;
+        CDetailSheet sheet(FillOneAddress, prompts);
         sheet.OnInitDialog();
         for (int page = 0; page < CDetailSheet::kPageCount; ++page) {
             sheet.SetActivePage(page);
@@ -283,7 +298,8 @@ class DetailSheetTest : public QObject {
     }
 
     void enterInSubjectPressesOk() {
-        CDetailSheet sheet(FillOneAddress);
+        CFakeUserPrompts prompts;
+        CDetailSheet sheet(FillOneAddress, prompts);
         FillSheet(sheet);
         QTimer::singleShot(0, &sheet, [&sheet] {
             auto* edit = sheet.m_page1.findChild<QPlainTextEdit*>(u"1025"_s);

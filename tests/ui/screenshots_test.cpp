@@ -77,7 +77,8 @@ class ScreenshotsTest : public QObject {
     Q_OBJECT
   private slots:
     void detailSheet() {
-        CDetailSheet sheet(FillSampleTree);
+        CFakeUserPrompts prompts;
+        CDetailSheet sheet(FillSampleTree, prompts);
         sheet.Value(CDetailSheet::kSubject) = Sjis(u"打ち合わせの件"_s);
         sheet.Value(CDetailSheet::kTo) = "yamada@example.jp,suzuki@example.co.jp, sato@example.jp";
         sheet.Value(CDetailSheet::kOther) = "X-Priority: 3\r\nX-ALMail-Status: 0";

@@ -114,9 +114,11 @@ bool CDetailEditPage::OnKillActive() {
 }
 
 CDetailAddressPage::CDetailAddressPage(int dialogId, QString treeText, QString caption,
-                                       AddressTreeFiller fill, QWidget* parent)
+                                       AddressTreeFiller fill, IUserPrompts& prompts,
+                                       QWidget* parent)
     : CDetailPage(dialogId, std::move(treeText), std::move(caption), parent),
-      m_fill(std::move(fill)) {}
+      m_fill(std::move(fill)),
+      m_prompts(prompts) {}
 
 void CDetailAddressPage::CreateControls() {
     m_pList = new QListWidget(this);
@@ -157,7 +159,7 @@ void CDetailAddressPage::OnChange() {
     }
     CAddressSelectDlg dlg(m_fill, this);
     dlg.m_strAddress = m_strValue;
-    const int result = m_runSelectDialog ? m_runSelectDialog(dlg) : dlg.exec();
+    const int result = m_prompts.RunModal(dlg);
     if (result == QDialog::Accepted) {
         m_strValue = dlg.m_strAddress;
         FillList();
@@ -167,15 +169,15 @@ void CDetailAddressPage::OnChange() {
 CDetailPage1::CDetailPage1(QWidget* parent)
     : CDetailEditPage(153, QStringLiteral("Subject"), QStringLiteral("Subject:"),
                       Shape::WrappedLines, parent) {}
-CDetailPage2::CDetailPage2(AddressTreeFiller fill, QWidget* parent)
+CDetailPage2::CDetailPage2(AddressTreeFiller fill, IUserPrompts& prompts, QWidget* parent)
     : CDetailAddressPage(154, QStringLiteral("To"), QStringLiteral("To;"), std::move(fill),
-                         parent) {}
-CDetailPage3::CDetailPage3(AddressTreeFiller fill, QWidget* parent)
+                         prompts, parent) {}
+CDetailPage3::CDetailPage3(AddressTreeFiller fill, IUserPrompts& prompts, QWidget* parent)
     : CDetailAddressPage(155, QStringLiteral("Cc"), QStringLiteral("Cc:"), std::move(fill),
-                         parent) {}
-CDetailPage4::CDetailPage4(AddressTreeFiller fill, QWidget* parent)
+                         prompts, parent) {}
+CDetailPage4::CDetailPage4(AddressTreeFiller fill, IUserPrompts& prompts, QWidget* parent)
     : CDetailAddressPage(156, QStringLiteral("Bcc"), QStringLiteral("Bcc:"), std::move(fill),
-                         parent) {}
+                         prompts, parent) {}
 CDetailPage5::CDetailPage5(QWidget* parent)
     : CDetailEditPage(157, QStringLiteral("From"), QStringLiteral("From;"), Shape::SingleLine,
                       parent) {}

@@ -9,6 +9,7 @@
 
 #include "ui/dialogs/address_select_dlg.h"
 #include "ui/dialogs/tree_sheet.h"
+#include "ui/editor/user_prompts.h"
 
 class QLineEdit;
 class QListWidget;
@@ -80,18 +81,16 @@ class CDetailEditPage : public CDetailPage {
 class CDetailAddressPage : public CDetailPage {
     Q_OBJECT
   public:
+    /// `prompts` runs the address selection dialog; it must outlive the page.
     CDetailAddressPage(int dialogId, QString treeText, QString caption, AddressTreeFiller fill,
-                       QWidget* parent = nullptr);
+                       IUserPrompts& prompts, QWidget* parent = nullptr);
 
     QListWidget* List() const { return m_pList; }
     QPushButton* ChangeButton() const { return m_pChange; }
 
-    /// "変更": hands the list (joined with ",") to the address selection dialog; on OK its
-    /// result becomes the value and the list is filled again.
+    /// "変更": hands the list (joined with ",") to the address selection dialog, run through
+    /// the prompts' RunModal; on OK its result becomes the value and the list is filled again.
     void OnChange();
-    /// Runs the selection dialog and returns its result; tests answer it without a modal
-    /// loop. Empty: the dialog runs modally.
-    std::function<int(CAddressSelectDlg&)> m_runSelectDialog;
 
   protected:
     void CreateControls() override;
@@ -101,6 +100,7 @@ class CDetailAddressPage : public CDetailPage {
     void FillList();
 
     AddressTreeFiller m_fill;
+    IUserPrompts& m_prompts;
     QListWidget* m_pList = nullptr;
     QPushButton* m_pChange = nullptr;
 };
@@ -113,17 +113,17 @@ class CDetailPage1 : public CDetailEditPage {
 class CDetailPage2 : public CDetailAddressPage {
     Q_OBJECT
   public:
-    explicit CDetailPage2(AddressTreeFiller fill, QWidget* parent = nullptr);
+    CDetailPage2(AddressTreeFiller fill, IUserPrompts& prompts, QWidget* parent = nullptr);
 };
 class CDetailPage3 : public CDetailAddressPage {
     Q_OBJECT
   public:
-    explicit CDetailPage3(AddressTreeFiller fill, QWidget* parent = nullptr);
+    CDetailPage3(AddressTreeFiller fill, IUserPrompts& prompts, QWidget* parent = nullptr);
 };
 class CDetailPage4 : public CDetailAddressPage {
     Q_OBJECT
   public:
-    explicit CDetailPage4(AddressTreeFiller fill, QWidget* parent = nullptr);
+    CDetailPage4(AddressTreeFiller fill, IUserPrompts& prompts, QWidget* parent = nullptr);
 };
 class CDetailPage5 : public CDetailEditPage {
     Q_OBJECT

@@ -15,12 +15,12 @@ CTreeSheet::Options DetailSheetOptions() {
 
 }  // namespace
 
-CDetailSheet::CDetailSheet(AddressTreeFiller fill, QWidget* parent)
+CDetailSheet::CDetailSheet(AddressTreeFiller fill, IUserPrompts& prompts, QWidget* parent)
     : CTreeSheet(DetailSheetOptions(), parent),
       m_page1(nullptr),
-      m_page2(fill, nullptr),
-      m_page3(fill, nullptr),
-      m_page4(fill, nullptr),
+      m_page2(fill, prompts, nullptr),
+      m_page3(fill, prompts, nullptr),
+      m_page4(fill, prompts, nullptr),
       m_page5(nullptr),
       m_page6(nullptr),
       m_page7(nullptr) {

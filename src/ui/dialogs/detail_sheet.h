@@ -21,7 +21,9 @@ class CDetailSheet : public CTreeSheet {
     enum PageIndex : int { kSubject = 0, kTo, kCc, kBcc, kFrom, kReplyTo, kOther, kPageCount };
 
     /// `fill` fills the address selection dialog's tree for the To, Cc and Bcc pages.
-    explicit CDetailSheet(AddressTreeFiller fill, QWidget* parent = nullptr);
+    /// `prompts` runs the address selection dialogs of the To, Cc and Bcc pages; it must
+    /// outlive the sheet.
+    CDetailSheet(AddressTreeFiller fill, IUserPrompts& prompts, QWidget* parent = nullptr);
 
     CDetailPage1 m_page1;
     CDetailPage2 m_page2;

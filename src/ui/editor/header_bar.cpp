@@ -165,7 +165,7 @@ void CHeaderBar::OnAddressBook(int buttonId) {
 void CHeaderBar::OnMailHeader() {
     TakeTypedTexts();
     HeaderFields& fields = Fields();
-    CDetailSheet sheet(m_treeFill, window());
+    CDetailSheet sheet(m_treeFill, m_prompts, window());
     std::string* const values[] = {&fields.m_strSubject, &fields.m_strTo,   &fields.m_strCc,
                                    &fields.m_strBcc,     &fields.m_strFrom, &fields.m_strReplyTo};
     for (int i = 0; i < 6; ++i) {
