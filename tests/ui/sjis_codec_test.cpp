@@ -2,6 +2,7 @@
 // characters Shift_JIS cannot hold. Expected code points are those of Microsoft's CP932 table
 // (the same the C library's CP932 converter uses).
 #include <QTest>
+#include <QTextDocument>
 
 #include <initializer_list>
 #include <string>
@@ -119,6 +120,73 @@ class SjisCodecTest : public QObject {
         QCOMPARE(SjisUnencodable(text), unencodable);
         QCOMPARE(SjisCanEncode(text), unencodable.isEmpty());
         QCOMPARE(Bytes(QStringToSjis(text)), bytes);
+        // The one-pass forms give the same bytes and name the same characters.
+        QString found = QStringLiteral(u"stale");
+        QCOMPARE(Bytes(QStringToSjis(text, &found)), bytes);
+        QCOMPARE(found, unencodable);
+        found = QStringLiteral(u"stale");
+        QCOMPARE(Bytes(DocumentTextToSjis(text, &found)), bytes);
+        QCOMPARE(found, unencodable);
+    }
+
+    // A document's raw text becomes message bytes: each kind of line end gives one CR LF, a
+    // no-break space a blank (as the plain text has it); nothing else changes.
+    void documentTextLineEnds_data() {
+        QTest::addColumn<QString>("raw");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("paragraph separators between blocks")
+            << U({QChar(u'a'), QChar(0x2029), QChar(u'b'), QChar(0x2029)})
+            << QByteArray("a\r\nb\r\n");
+        QTest::newRow("line separator") << U({QChar(u'a'), QChar(0x2028), QChar(u'b')})
+                                        << QByteArray("a\r\nb");
+        QTest::newRow("LF, CR LF and a lone CR")
+            << QStringLiteral(u"a\nb\r\nc\rd") << QByteArray("a\r\nb\r\nc\r\nd");
+        QTest::newRow("CR CR LF is two line ends")
+            << QStringLiteral(u"a\r\r\nb") << QByteArray("a\r\n\r\nb");
+        QTest::newRow("CR at the end") << QStringLiteral(u"a\r") << QByteArray("a\r\n");
+        QTest::newRow("no-break space") << U({QChar(u'a'), QChar(0x00A0), QChar(u'b')})
+                                        << QByteArray("a b");
+        QTest::newRow("kanji around a separator")
+            << U({QChar(0x4EF6), QChar(0x2029), QChar(0x540D)})
+            << QByteArray("\x8c\x8f\r\n\x96\xbc");
+        QTest::newRow("empty") << QString() << QByteArray();
+    }
+    void documentTextLineEnds() {
+        QFETCH(QString, raw);
+        QFETCH(QByteArray, bytes);
+        QString found;
+        QCOMPARE(Bytes(DocumentTextToSjis(raw, &found)), bytes);
+        QVERIFY(found.isEmpty());
+    }
+
+    // Long texts are converted in pieces: a CR LF, a pair of surrogates or a kanji that lies
+    // across the end of a piece converts as anywhere else.
+    void piecesJoinWithoutSeams() {
+        for (int lead = 8180; lead < 8200; ++lead) {
+            const QString a(lead, u'a');
+            const std::string bytesA(static_cast<std::size_t>(lead), 'a');
+            QString found;
+            QCOMPARE(DocumentTextToSjis(a + QStringLiteral(u"\r\nb"), &found), bytesA + "\r\nb");
+            QCOMPARE(QStringToSjis(a + QStringLiteral(u"x😀y件"), &found),
+                     bytesA + "x?y\x8c\x8f");
+            QCOMPARE(found, QStringLiteral(u"😀"));
+            QCOMPARE(QStringToSjis(a + QStringLiteral(u"件名")), bytesA + "\x8c\x8f\x96\xbc");
+        }
+    }
+
+    // The document's raw text through DocumentTextToSjis gives what its plain text gives
+    // through QStringToSjis with CR LF line ends.
+    void documentTextMatchesPlainText() {
+        QTextDocument doc;
+        doc.setPlainText(U({QChar(u'x'), QChar(0x00A0), QChar(u'\n'), QChar(0x4EF6),
+                            QChar(u'\n'), QChar(u'\n'), QChar(u'y')}));
+        std::string expected;
+        for (const char c : QStringToSjis(doc.toPlainText())) {
+            if (c == '\n')
+                expected += '\r';
+            expected += c;
+        }
+        QCOMPARE(DocumentTextToSjis(doc.toRawText(), nullptr), expected);
     }
 };
 

@@ -1,5 +1,6 @@
 #include "core/app/message_file.h"
 
+#include <cstdint>
 #include <cstring>
 
 #include "core/app/line_scan.h"
@@ -12,20 +13,46 @@ namespace tessora {
 
 namespace {
 
-// Appends `text` with every line end written as CR LF.
+// TRUE when one of the eight bytes of `w` is CR or LF (the usual test for a zero byte, applied
+// to `w` with each byte compared against CR and against LF).
+bool HasLineEndByte(std::uint64_t w) {
+    constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
+    constexpr std::uint64_t kHighs = 0x8080808080808080ULL;
+    const std::uint64_t lf = w ^ (kOnes * '\n');
+    const std::uint64_t cr = w ^ (kOnes * '\r');
+    return ((((lf - kOnes) & ~lf) | ((cr - kOnes) & ~cr)) & kHighs) != 0;
+}
+
+// Appends `text` with every line end written as CR LF. Text that is already CR LF is copied in
+// runs as long as possible: only a lone CR or LF ends a run. Eight bytes are looked at at once
+// while they hold no line end, so a text of short lines costs no call per line.
 void AppendWithCrLf(std::string& out, std::string_view text) {
+    out.reserve(out.size() + text.size() + text.size() / 16 + 2);
     const char* p = text.data();
+    const char* run = p;
     const char* const end = p + text.size();
-    LineEndScanner scanner(end);
     while (p < end) {
-        const char* q = scanner.Next(p);
-        out.append(p, static_cast<std::size_t>(q - p));
-        if (q == end) {
+        std::uint64_t w = 0;
+        while (end - p >= 8 && (std::memcpy(&w, p, 8), !HasLineEndByte(w))) {
+            p += 8;
+        }
+        if (p == end) {
             break;
         }
+        const char c = *p;
+        if (c != '\r' && c != '\n') {
+            ++p;
+            continue;
+        }
+        if (c == '\r' && p + 1 < end && p[1] == '\n') {
+            p += 2;  // already CR LF: the run goes on
+            continue;
+        }
+        out.append(run, static_cast<std::size_t>(p - run));
         out += "\r\n";
-        p = q + ((*q == '\r' && q + 1 < end && q[1] == '\n') ? 2 : 1);
+        run = ++p;
     }
+    out.append(run, static_cast<std::size_t>(end - run));
 }
 
 }  // namespace

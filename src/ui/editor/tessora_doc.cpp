@@ -192,8 +192,10 @@ std::string CTessoraDoc::ComposeMessage(QString* unencodable) {
     if (mailer == nullptr)
         return {};
     QString inBody;
+    // The raw text, line ends and all, goes to bytes in one pass: no plain-text copy first and
+    // no second pass for the line ends.
     const std::string body =
-        QStringToSjis(m_body.toPlainText(), unencodable != nullptr ? &inBody : nullptr);
+        DocumentTextToSjis(m_body.toRawText(), unencodable != nullptr ? &inBody : nullptr);
     if (unencodable != nullptr) {
         unencodable->clear();
         MergeDistinct(*unencodable, typed);

@@ -2,8 +2,10 @@
 
 #include <iconv.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -149,48 +151,141 @@ QString SjisToQString(std::string_view bytes) {
     return out;
 }
 
-std::string QStringToSjis(const QString& text) {
-    return QStringToSjis(text, nullptr);
+namespace {
+
+/// Adds the character of `text` at `i` (one or two code units long) to `found` unless it is
+/// there already.
+void NoteUnencodable(const QString& text, qsizetype i, qsizetype len, QString* found) {
+    if (found == nullptr)
+        return;
+    const QString ch = text.mid(i, len);
+    if (!found->contains(ch))
+        *found += ch;
 }
 
-std::string QStringToSjis(const QString& text, QString* unencodable) {
+// Bits that are set in a 16-bit lane of four code units when that unit is not ASCII.
+constexpr std::uint64_t kNonAsciiLanes = 0xFF80FF80FF80FF80ULL;
+
+/// TRUE when one of the four ASCII code units in `w` is CR or LF (the test for a zero lane,
+/// applied to `w` compared against CR and against LF).
+bool HasLineEndLane(std::uint64_t w) {
+    constexpr std::uint64_t kOnes = 0x0001000100010001ULL;
+    constexpr std::uint64_t kHighs = 0x8000800080008000ULL;
+    const std::uint64_t lf = w ^ (kOnes * u'\n');
+    const std::uint64_t cr = w ^ (kOnes * u'\r');
+    return ((((lf - kOnes) & ~lf) | ((cr - kOnes) & ~cr)) & kHighs) != 0;
+}
+
+/// The one encoding loop. With `kMessageLines`, every line end (CR LF, lone CR, lone LF and the
+/// line and paragraph separators U+2028 and U+2029) is written as CR LF and a no-break space as
+/// a blank, which is what a document's raw text needs to become message bytes.
+///
+/// No code unit gives more than two bytes. The text is converted in pieces through a buffer on
+/// the stack and appended to `out`, whose room is reserved but never filled in advance: a large
+/// text then touches only the memory its bytes need.
+template <bool kMessageLines>
+void EncodeAppend(std::string& out, const QString& text, QString* unencodable) {
     const Tables& t = GetTables();
     if (unencodable != nullptr)
         unencodable->clear();
-    std::string out;
-    out.reserve(static_cast<std::size_t>(text.size()) * 2);
     const auto* src = reinterpret_cast<const char16_t*>(text.constData());
     const qsizetype size = text.size();
-    for (qsizetype i = 0; i < size; ++i) {
-        const char16_t u = src[i];
-        if (u < 0x80) {
-            out.push_back(static_cast<char>(u));
-            continue;
-        }
-        if (IsRawByte(u)) {
-            out.push_back(static_cast<char>(u - kSjisRawByteBase));
-            continue;
-        }
-        const std::uint16_t code = t.encode[u];
-        if (code == 0) {
-            qsizetype len = 1;
-            if (QChar::isHighSurrogate(u) && i + 1 < size && QChar::isLowSurrogate(src[i + 1]))
-                len = 2;
-            if (unencodable != nullptr) {
-                const QString ch = text.mid(i, len);
-                if (!unencodable->contains(ch))
-                    *unencodable += ch;
+    out.reserve(out.size() + static_cast<std::size_t>(size) * 2);
+    constexpr qsizetype kPiece = 8192;
+    char buffer[2 * kPiece + 4];
+    qsizetype i = 0;
+    while (i < size) {
+        const qsizetype pieceEnd = std::min(size, i + kPiece);
+        char* dst = buffer;
+        while (i < pieceEnd) {
+            // Four code units at once while they are ASCII other than CR and LF, the bulk of a
+            // message.
+            while (pieceEnd - i >= 4) {
+                std::uint64_t w = 0;
+                std::memcpy(&w, src + i, sizeof w);
+                if ((w & kNonAsciiLanes) != 0 || (kMessageLines && HasLineEndLane(w)))
+                    break;
+                dst[0] = static_cast<char>(src[i]);
+                dst[1] = static_cast<char>(src[i + 1]);
+                dst[2] = static_cast<char>(src[i + 2]);
+                dst[3] = static_cast<char>(src[i + 3]);
+                dst += 4;
+                i += 4;
             }
-            i += len - 1;
-            out.push_back('?');
-        } else if (code > 0xFF) {
-            out.push_back(static_cast<char>(code >> 8));
-            out.push_back(static_cast<char>(code & 0xFF));
-        } else {
-            out.push_back(static_cast<char>(code));
+            if (i == pieceEnd)
+                break;
+            const char16_t u = src[i];
+            if constexpr (kMessageLines) {
+                if (u == u'\n' || u == 0x2028 || u == 0x2029) {
+                    *dst++ = '\r';
+                    *dst++ = '\n';
+                    ++i;
+                    continue;
+                }
+                if (u == u'\r') {
+                    *dst++ = '\r';
+                    *dst++ = '\n';
+                    i += (i + 1 < size && src[i + 1] == u'\n') ? 2 : 1;
+                    continue;
+                }
+                if (u == 0x00A0) {
+                    *dst++ = ' ';
+                    ++i;
+                    continue;
+                }
+            }
+            if (u < 0x80) {
+                *dst++ = static_cast<char>(u);
+                ++i;
+                continue;
+            }
+            if (IsRawByte(u)) {
+                *dst++ = static_cast<char>(u - kSjisRawByteBase);
+                ++i;
+                continue;
+            }
+            const std::uint16_t code = t.encode[u];
+            if (code == 0) {
+                // A pair of surrogates may reach one unit past the piece; the next piece
+                // starts after it.
+                qsizetype len = 1;
+                if (QChar::isHighSurrogate(u) && i + 1 < size && QChar::isLowSurrogate(src[i + 1]))
+                    len = 2;
+                NoteUnencodable(text, i, len, unencodable);
+                i += len;
+                *dst++ = '?';
+            } else if (code > 0xFF) {
+                *dst++ = static_cast<char>(code >> 8);
+                *dst++ = static_cast<char>(code & 0xFF);
+                ++i;
+            } else {
+                *dst++ = static_cast<char>(code);
+                ++i;
+            }
         }
+        out.append(buffer, static_cast<std::size_t>(dst - buffer));
     }
+}
+
+template <bool kMessageLines>
+std::string Encode(const QString& text, QString* unencodable) {
+    std::string out;
+    EncodeAppend<kMessageLines>(out, text, unencodable);
     return out;
+}
+
+}  // namespace
+
+std::string QStringToSjis(const QString& text) {
+    return Encode<false>(text, nullptr);
+}
+
+std::string QStringToSjis(const QString& text, QString* unencodable) {
+    return Encode<false>(text, unencodable);
+}
+
+std::string DocumentTextToSjis(const QString& rawText, QString* unencodable) {
+    return Encode<true>(rawText, unencodable);
 }
 
 QString SjisUnencodable(const QString& text) {

@@ -11,7 +11,7 @@
 ///  - Nothing dropped silently: SjisUnencodable names the characters that have no CP932 code,
 ///    so a writer can ask the user first; QStringToSjis writes "?" for each of them.
 ///
-/// Line ends are not touched here.
+/// Line ends are not touched here, except by DocumentTextToSjis, which writes them as CR LF.
 
 #include <QString>
 
@@ -40,6 +40,13 @@ std::string QStringToSjis(const QString& text);
 /// `unencodable` (may be null; emptied first), so a writer converts once and still names every
 /// character it replaced by "?".
 std::string QStringToSjis(const QString& text, QString* unencodable);
+
+/// The raw text of a document (QTextDocument::toRawText) as message bytes, in the same single
+/// pass: every line end (CR LF, a lone CR or LF, the line and paragraph separators U+2028 and
+/// U+2029) becomes CR LF and a no-break space a blank, as the document's plain text has them;
+/// everything else as QStringToSjis, with the characters CP932 cannot hold in `unencodable`
+/// (may be null; emptied first).
+std::string DocumentTextToSjis(const QString& rawText, QString* unencodable);
 
 /// The distinct characters of `text` that CP932 cannot hold, in the order they first occur
 /// (a surrogate pair counts as one character). Empty when the whole text can be encoded.

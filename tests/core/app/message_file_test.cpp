@@ -263,6 +263,12 @@ TEST(ToCrLfTest, EveryLineEndBecomesCrLf) {
         {"a\rb", "a\r\nb"},
         {"\n\r\r\n\r", "\r\n\r\n\r\n\r\n"},
         {"\x83\x0a", "\x83\r\n"},  // line-end bytes never occur inside a double-byte character
+        // Text already in CR LF is kept in runs; a lone CR or LF inside or after one still
+        // becomes CR LF.
+        {"a\r\nb\nc\r\n", "a\r\nb\r\nc\r\n"},
+        {"\r\n\r\n", "\r\n\r\n"},
+        {"x\r\n\r", "x\r\n\r\n"},
+        {"\r\r\n\n", "\r\n\r\n\r\n"},
     };
     for (const auto& [in, out] : cases) {
         EXPECT_EQ(ToCrLf(in), out);
