@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Save of a 10 MB message: time from Ctrl+S until the file is written whole (closed after writing
 # or renamed into place, as inotify reports it), against `cp` of the same bytes onto a file in
-# the same folder, timed the same way; medians of RUNS runs and the ratio.
+# the same folder, timed the same way, and against the same copy flushed to disk (the editor's
+# writer flushes before it renames); medians of RUNS runs and the ratios.
 # bench/save.sh [BUILD]   (default build/release; RUNS=7; SIZE=10000000)
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
@@ -45,6 +46,13 @@ for _ in $(seq "$runs"); do
     written "$work/save/copy.txt" cp "$work/m.txt" "$work/save/copy.txt" >>"$work/c"
 done
 
+# The same copy flushed to disk before it counts as written, as the editor's writer does.
+: >"$work/d"
+for _ in $(seq "$runs"); do
+    written "$work/save/synced.txt" dd if="$work/m.txt" of="$work/save/synced.txt" bs=1M \
+        conv=fsync status=none >>"$work/d"
+done
+
 cp "$work/m.txt" "$work/save/message.txt"
 start_window "$tessora" "$work/save/message.txt"
 written "$work/save/message.txt" xdotool key ctrl+s >/dev/null  # warm up
@@ -57,6 +65,8 @@ stop_window
 [ "$(stat -c %s "$work/save/message.txt")" -gt $((size / 2)) ] || echo "the saved file is short" >&2
 
 cp_ms=$(median <"$work/c")
+synced_ms=$(median <"$work/d")
 save_ms=$(median <"$work/s")
 echo "# Save of $size bytes until written (median of $runs, ms)"
-echo "cp=${cp_ms}ms tessora=${save_ms}ms ($(ratio "$save_ms" "$cp_ms")x cp)"
+echo "cp=${cp_ms}ms cp+fsync=${synced_ms}ms tessora=${save_ms}ms" \
+    "($(ratio "$save_ms" "$cp_ms")x cp, $(ratio "$save_ms" "$synced_ms")x cp+fsync)"
