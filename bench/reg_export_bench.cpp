@@ -39,7 +39,7 @@ struct Fixture {
         folder = mkdtemp(pattern);
         store = std::make_unique<tessora::CSqliteSettingsStore>((folder / "settings.db").string());
         {
-            tessora::CSettingsRootKey root(*store, tessora::kMakerName, tessora::kProductName);
+            tessora::CSettingsRootKey root = tessora::OpenProductKey(*store);
             tessora::CSettingsKey book = root.RecreateSubKey(tessora::kAddressBookKey.name);
             for (int i = 0; i < kEntries; ++i) {
                 tessora::CSettingsKey entry =
@@ -96,7 +96,7 @@ struct Fixture {
     // The store's share of an export: the same walk and reads, nothing written.
     std::size_t Walk() {
         std::size_t bytes = 0;
-        const tessora::CSettingsRootKey root(*store, tessora::kMakerName, tessora::kProductName);
+        const tessora::CSettingsRootKey root = tessora::OpenProductKey(*store);
         const tessora::CSettingsKey book = root.OpenSubKey(tessora::kAddressBookKey.name, false);
         const tessora::DWORD count = book.GetSubKeyCount();
         std::string text;
@@ -114,7 +114,7 @@ struct Fixture {
 
     std::size_t Export() {
         std::ostringstream out;
-        const tessora::CSettingsRootKey root(*store, tessora::kMakerName, tessora::kProductName);
+        const tessora::CSettingsRootKey root = tessora::OpenProductKey(*store);
         tessora::ExportRegistryScript(root, out);
         return out.str().size();
     }

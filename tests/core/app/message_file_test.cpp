@@ -278,7 +278,7 @@ TEST(ToCrLfTest, EveryLineEndBecomesCrLf) {
 class OwnSignatureTest : public ::testing::Test {
   protected:
     void Store(std::vector<std::pair<std::string, std::string>> entries) {
-        CSettingsRootKey root(store, kMakerName, kProductName);
+        CSettingsRootKey root = OpenProductKey(store);
         CSettingsKey list = root.RecreateSubKey("Signature");
         for (std::size_t i = 0; i < entries.size(); ++i) {
             CSettingsKey entry = list.CreateSubKey(EntryKeyName(kSignatureKey, i));
@@ -293,7 +293,7 @@ class OwnSignatureTest : public ::testing::Test {
         HeaderFields f;
         f.m_signatures.Add(selected);
         f.m_signatures.Select(0);
-        CSettingsRootKey root(store, kMakerName, kProductName);
+        CSettingsRootKey root = OpenProductKey(store);
         return WriteMessageFile(f, *normal, "body", root);
     }
     CMemorySettingsStore store;
@@ -310,7 +310,7 @@ TEST_F(OwnSignatureTest, AppendsTheStoredTextWhoseTitleMatchesExactly) {
 
 TEST_F(OwnSignatureTest, EnumerationOrderDecidesBetweenEqualTitles) {
     // Sig10 enumerates before Sig2.
-    CSettingsRootKey root(store, kMakerName, kProductName);
+    CSettingsRootKey root = OpenProductKey(store);
     CSettingsKey list = root.CreateSubKey("Signature");
     CSettingsKey two = list.CreateSubKey("Sig2");
     two.SetString("Title", "T");

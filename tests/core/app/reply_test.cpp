@@ -89,7 +89,7 @@ TEST(PrepareReplyHeaderTest, ToChoiceAndEmptiedFields) {
 TEST(ReplySettingsTest, ReadsTheReplyKeyAndCreatesIt) {
     CMemorySettingsStore store;
     {
-        CSettingsRootKey root(store, kMakerName, kProductName);
+        CSettingsRootKey root = OpenProductKey(store);
         const ReplySettings defaults = ReadReplySettings(root);
         EXPECT_EQ(defaults.m_nReplyFrom, 0u);
         EXPECT_EQ(defaults.m_nRemoveMLTitle, 1u);
@@ -104,7 +104,7 @@ TEST(ReplySettingsTest, ReadsTheReplyKeyAndCreatesIt) {
         reply.SetString("QuoteMark", "> ");
         reply.SetDWord("QuoteHeader", 1);
     }
-    CSettingsRootKey root(store, kMakerName, kProductName);
+    CSettingsRootKey root = OpenProductKey(store);
     const ReplySettings s = ReadReplySettings(root);
     EXPECT_EQ(s.m_nReplyFrom, 1u);
     EXPECT_EQ(s.m_nAddRe, 0u);
@@ -159,7 +159,7 @@ TEST(QuoteBodyTest, QuoteHeaderQuotesTheWholeReceivedFile) {
 
 TEST(OpenMessageTest, OnlyTheReplyModePreparesAndEveryModeEndsAtNone) {
     CMemorySettingsStore store;
-    CSettingsRootKey root(store, kMakerName, kProductName);
+    CSettingsRootKey root = OpenProductKey(store);
     testing::FakeServices fakes;
     auto normal = CreateMailer(100, fakes.Bundle());
     const std::string file =

@@ -38,7 +38,7 @@ TEST(MailerSettingsTest, SaveThenLoadRoundTripsOnEachAdaptersKey) {
         saved->m_bRemoveAfterSend = false;
         saved->SaveSettings();
 
-        CSettingsRootKey root(store, kMakerName, kProductName);
+        CSettingsRootKey root = OpenProductKey(store);
         const CSettingsKey key = root.OpenSubKey(k.key, false);
         ASSERT_TRUE(key.IsOpen()) << k.key;
         std::string value;

@@ -95,7 +95,7 @@ TEST(MailerHolderTest, ReplaceFromSettingsUsesMailerTypeAndFallsBackToAlMail32) 
     for (const auto& c : cases) {
         CMemorySettingsStore store;
         {
-            CSettingsRootKey root(store, kMakerName, kProductName);
+            CSettingsRootKey root = OpenProductKey(store);
             if (c.stored) {
                 root.SetDWord("MailerType", c.value);
             }
