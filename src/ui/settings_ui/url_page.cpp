@@ -76,6 +76,7 @@ void CURLPage::OnInitDialog() {
     m_pList->setEditTriggers(QAbstractItemView::EditKeyPressed |
                              QAbstractItemView::SelectedClicked);
     m_pList->setItemDelegateForColumn(kUrlColumn, new CReadOnlyDelegate(m_pList));
+    m_pList->header()->setAccessibleName(QStringLiteral("登録されているURLの見出し"));
     m_pList->header()->setStretchLastSection(true);
     m_pList->header()->resizeSection(kTitleColumn, kTitleWidth);
 
