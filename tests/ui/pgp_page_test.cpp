@@ -92,12 +92,15 @@ class PGPPageTest : public QObject {
         QVERIFY(!page->IsModified());
 
         QStringList filters;
+        QString selectedFilter;
         prompts.m_runModal = As<QFileDialog>([&](QFileDialog& dialog) {
             filters = dialog.nameFilters();
+            selectedFilter = dialog.selectedNameFilter();
             return int(QDialog::Rejected);
         });
         page->OnBrowse();
         QCOMPARE(filters, (QStringList{u"実行ﾌｧｲﾙ (*.exe)"_s, u"全てのﾌｧｲﾙ (*)"_s}));
+        QCOMPARE(selectedFilter, u"全てのﾌｧｲﾙ (*)"_s);
         QCOMPARE(page->PGPtrayPath()->text(), u"/opt/pgp/old"_s);
         QVERIFY(!page->IsModified());
 
@@ -133,6 +136,10 @@ class PGPPageTest : public QObject {
         store.Store().SetFailCommits(false);
         QCOMPARE(DumpStore(store), QStringList{u"\\"_s});
         QVERIFY(page->Sjis()->isChecked());
+        // The choice is kept, so OK stores it once the store works again.
+        sheet.accept();
+        QCOMPARE(sheet.result(), int(QDialog::Accepted));
+        QVERIFY(DumpStore(store).contains(u"\\KanjiCode=1"_s));
     }
 
     void everyControlHasAnAccessibleName() {

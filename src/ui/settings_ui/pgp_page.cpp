@@ -116,15 +116,15 @@ void CPGPPage::OnBrowse() {
     dialog.setObjectName(QStringLiteral("PGPtrayBrowse"));
     dialog.setFileMode(QFileDialog::ExistingFile);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
-    // Programs here have no ".exe"; the second filter shows every file.
-    dialog.setNameFilters({QStringLiteral("実行ﾌｧｲﾙ (*.exe)"), QStringLiteral("全てのﾌｧｲﾙ (*)")});
+    // Programs here have no ".exe", so the dialog opens on the filter that shows every file.
+    const QString allFiles = QStringLiteral("全てのﾌｧｲﾙ (*)");
+    dialog.setNameFilters({QStringLiteral("実行ﾌｧｲﾙ (*.exe)"), allFiles});
+    dialog.selectNameFilter(allFiles);
     std::string system;
     const std::string typed = QStringToSjis(m_pPath->text());
     if (!typed.empty() && SjisToSystemName(typed, &system)) {
-        const QString start =
-            QFile::decodeName(QByteArray(system.data(), static_cast<qsizetype>(system.size())));
-        dialog.selectNameFilter(QStringLiteral("全てのﾌｧｲﾙ (*)"));
-        dialog.selectFile(start);
+        dialog.selectFile(
+            QFile::decodeName(QByteArray(system.data(), static_cast<qsizetype>(system.size()))));
     }
     if (m_prompts.RunModal(dialog) != QDialog::Accepted) {
         return;

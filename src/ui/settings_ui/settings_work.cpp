@@ -64,7 +64,9 @@ bool SettingTextToSjis(IUserPrompts& prompts, const QString& what, const QString
     if (unencodable.isEmpty()) {
         return true;
     }
-    prompts.ShowError(QStringLiteral("%1 の文字 %2 は保存できません。").arg(what, unencodable));
+    prompts.ShowError(
+        QStringLiteral("%1 の次の文字は Shift_JIS で表せないため保存できません。\n\n%2")
+            .arg(what, unencodable));
     return false;
 }
 

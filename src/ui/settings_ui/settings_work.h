@@ -19,7 +19,9 @@ class IUserPrompts;
 /// Runs `work` on the product key of the default store as one unit of work. `work` returns
 /// false when a write failed (it says nothing itself); the work is then thrown away and
 /// `failure` is shown with the store's reason. False when the store could not be opened, when
-/// `work` returned false or when the commit failed; true when everything is stored.
+/// `work` returned false or when the commit failed; true when everything is stored. The unit
+/// of work is the store's current one when a root key is alive elsewhere, so never call this
+/// while holding one (no page does: keys live only inside `work`).
 bool RunSettingsWork(IUserPrompts& prompts, const QString& failure,
                      const std::function<bool(CSettingsKey& root)>& work);
 
