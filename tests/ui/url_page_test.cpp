@@ -136,6 +136,14 @@ class URLPageTest : public QObject {
 
         Focus(*page, 1);
         QVERIFY(page->DeleteButton()->isEnabled());
+        // The Delete key in the list asks the same question.
+        sheet.show();
+        QVERIFY(QTest::qWaitForWindowActive(&sheet));
+        page->List()->setFocus();
+        prompts.m_yesNo = {false};
+        QTest::keyClick(page->List(), Qt::Key_Delete);
+        QCOMPARE(prompts.m_questions.last(), u"c を削除します"_s);
+        QCOMPARE(page->List()->topLevelItemCount(), 2);
         sheet.accept();
         QCOMPARE(StoredRows(store),
                  (QStringList{u"URL0:b|https://example.jp/b"_s, u"URL1:c|https://example.jp/c"_s}));
