@@ -11,12 +11,19 @@
 
 #include "core/mailers/address_menu.h"
 #include "core/mailers/address_tree.h"
+#include "core/settings/memory_settings_store.h"
+#include "core/settings/settings_schema.h"
 #include "fakes/ui_prompts_fake.h"
 #include "ui/dialogs/address_select_dlg.h"
 #include "ui/dialogs/address_tree_items.h"
 #include "ui/dialogs/detail_sheet.h"
+#include "ui/dialogs/url_entry_dialog.h"
 #include "ui/editor/body_context_menu.h"
 #include "ui/editor/header_bar.h"
+#include "ui/settings_ui/other_page.h"
+#include "ui/settings_ui/pgp_page.h"
+#include "ui/settings_ui/reply_page.h"
+#include "ui/settings_ui/url_page.h"
 #include "ui/text/sjis_codec.h"
 
 using namespace tessora;
@@ -145,6 +152,57 @@ class ScreenshotsTest : public QObject {
         QVERIFY(HasContent(image));
         Save(image, u"context-menu.png"_s);
         menu->close();
+    }
+
+    // The reply, PGP, URL and other-settings pages with sample settings, each in a tree sheet
+    // captioned as the settings sheet is.
+    void settingsPages() {
+        auto store = std::make_shared<CMemorySettingsStore>();
+        SetDefaultSettingsStore(store);
+        {
+            CSettingsRootKey root = OpenProductKey();
+            WriteSetting(root, kPGPtrayCheck, 1);
+            WriteSetting(root, kPGPtrayPath, "/usr/local/bin/pgptray");
+            WriteSetting(root, kReserveTempPath, 1);
+            WriteSetting(root, kTempPath, Sjis(u"/home/yamada/メール/一時"_s));
+            CSettingsKey urls = root.CreateSubKey(kUrlKey.name);
+            const char16_t* rows[][2] = {{u"会社のﾎｰﾑﾍﾟｰｼﾞ", u"https://example.co.jp/"},
+                                         {u"製品案内", u"https://example.co.jp/products/"},
+                                         {u"地図", u"https://example.co.jp/map.html"}};
+            for (size_t i = 0; i < std::size(rows); ++i) {
+                CSettingsKey row = urls.CreateSubKey(EntryKeyName(kUrlKey, i));
+                WriteSetting(row, kUrlEntryTitle, Sjis(QString::fromUtf16(rows[i][0])));
+                WriteSetting(row, kUrlEntryUrl, Sjis(QString::fromUtf16(rows[i][1])));
+            }
+        }
+        CFakeUserPrompts prompts;
+        CUrlEntryPlaceholder entry(prompts);
+        CTreeSheet sheet(
+            CTreeSheet::Options{u"Tessoraの設定"_s, u"ｶﾃｺﾞﾘ"_s, 116, true, 0, Qt::AlignCenter});
+        sheet.AddPage({CPGPPage::TreeText(), CPGPPage::Caption(), -1, false,
+                       [&] { return new CPGPPage(prompts); }});
+        sheet.AddPage({CReplyPage::TreeText(), CReplyPage::Caption(), -1, false,
+                       [&] { return new CReplyPage(prompts); }});
+        sheet.AddPage({CURLPage::TreeText(), CURLPage::Caption(), -1, false,
+                       [&] { return new CURLPage(prompts, entry); }});
+        sheet.AddPage({CEtcPage::TreeText(), CEtcPage::Caption(), -1, false,
+                       [&] { return new CEtcPage(prompts); }});
+        sheet.OnInitDialog();
+        sheet.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&sheet));
+        const QString names[] = {u"settings-pgp.png"_s, u"settings-reply.png"_s,
+                                 u"settings-url.png"_s, u"settings-other.png"_s};
+        for (int i = 0; i < sheet.PageCount(); ++i) {
+            sheet.SetActivePage(i);
+            QCOMPARE(sheet.ActivePage(), i);
+            QTest::qWait(50);
+            const QImage image = sheet.grab().toImage();
+            QVERIFY(HasContent(image));
+            Save(image, names[i]);
+        }
+        QVERIFY(prompts.m_errors.empty());
+        sheet.reject();
+        SetDefaultSettingsStore(nullptr);
     }
 };
 

@@ -1,0 +1,73 @@
+#include "ui/settings_ui/settings_work.h"
+
+#include <memory>
+
+#include "core/settings/settings_store.h"
+#include "ui/editor/user_prompts.h"
+#include "ui/text/sjis_codec.h"
+
+namespace tessora {
+namespace {
+
+// The store's reason is the system's or SQLite's own text, shown beside the headline.
+QString StoreReason(const std::string& reason) {
+    return QString::fromLocal8Bit(reason.c_str());
+}
+
+}  // namespace
+
+QString SettingsReadFailure() {
+    return QStringLiteral("設定を読み込めませんでした。既定の値を表示します。");
+}
+
+QString SettingsWriteFailure() {
+    return QStringLiteral("設定を保存できませんでした。変更は保存されていません。");
+}
+
+bool RunSettingsWork(IUserPrompts& prompts, const QString& failure,
+                     const std::function<bool(CSettingsKey& root)>& work) {
+    const std::shared_ptr<ISettingsStore> store = GetDefaultSettingsStore();
+    if (store == nullptr) {
+        prompts.ShowError(failure);
+        return false;
+    }
+    // Holding the session makes the root key join it, so the commit can be asked for here
+    // and its result seen.
+    const std::shared_ptr<ISettingsSession> session = store->BeginSession();
+    bool done = false;
+    {
+        CSettingsRootKey root = OpenProductKey(*store);
+        if (root.IsOpen()) {
+            done = work(root);
+        }
+    }
+    if (!done) {
+        const std::string reason =
+            session->LastError().empty() ? store->LastError() : session->LastError();
+        session->Rollback();
+        prompts.ShowError(failure, StoreReason(reason));
+        return false;
+    }
+    if (!session->Commit()) {
+        const std::string reason =
+            session->LastError().empty() ? store->LastError() : session->LastError();
+        prompts.ShowError(failure, StoreReason(reason));
+        return false;
+    }
+    return true;
+}
+
+bool SettingTextToSjis(IUserPrompts& prompts, const QString& what, const QString& text,
+                       std::string* sjis) {
+    QString unencodable;
+    *sjis = QStringToSjis(text, &unencodable);
+    if (unencodable.isEmpty()) {
+        return true;
+    }
+    prompts.ShowError(
+        QStringLiteral("%1 の次の文字は Shift_JIS で表せないため保存できません。\n\n%2")
+            .arg(what, unencodable));
+    return false;
+}
+
+}  // namespace tessora

@@ -1,0 +1,37 @@
+#pragma once
+/// How the settings pages read and write the store: every load and every apply of a page is
+/// one unit of work on the product key, committed only when all of its writes succeeded and
+/// thrown away otherwise, so a failed apply leaves nothing half-written. Every failure (a store
+/// that cannot be opened, a write refused, a commit that does not reach the disk) is told to
+/// the user through the prompts.
+
+#include <QString>
+
+#include <functional>
+#include <string>
+
+#include "core/settings/settings_key.h"
+
+namespace tessora {
+
+class IUserPrompts;
+
+/// Runs `work` on the product key of the default store as one unit of work. `work` returns
+/// false when a write failed (it says nothing itself); the work is then thrown away and
+/// `failure` is shown with the store's reason. False when the store could not be opened, when
+/// `work` returned false or when the commit failed; true when everything is stored. The unit
+/// of work is the store's current one when a root key is alive elsewhere, so never call this
+/// while holding one (no page does: keys live only inside `work`).
+bool RunSettingsWork(IUserPrompts& prompts, const QString& failure,
+                     const std::function<bool(CSettingsKey& root)>& work);
+
+/// The Shift_JIS form of `text` for the setting named `what` in a message; false (and the
+/// user told which characters cannot be stored) when Shift_JIS has no code for some of them.
+bool SettingTextToSjis(IUserPrompts& prompts, const QString& what, const QString& text,
+                       std::string* sjis);
+
+/// The headlines the pages show.
+QString SettingsReadFailure();
+QString SettingsWriteFailure();
+
+}  // namespace tessora
