@@ -29,9 +29,19 @@ QString T(const char16_t* s) {
     return QString::fromUtf16(s);
 }
 
+// What a screen reader says for a control. A combo box speaks its current item as its name
+// (on Unix desktops) and is labelled through the label-for relation; one without a label is
+// named by its accessible name where the platform reads it.
 QString AccessibleName(QWidget* widget) {
     QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(widget);
-    return accessible == nullptr ? QString() : accessible->text(QAccessible::Name);
+    if (accessible == nullptr)
+        return QString();
+    if (qobject_cast<QComboBox*>(widget) != nullptr) {
+        const auto labels = accessible->relations(QAccessible::Label);
+        return labels.isEmpty() ? widget->accessibleName()
+                                : labels.first().first->text(QAccessible::Name);
+    }
+    return accessible->text(QAccessible::Name);
 }
 
 QString Describe(QWidget* widget) {
@@ -91,7 +101,11 @@ class AccessibilityTest : public QObject {
         QCOMPARE(AccessibleName(bar->ToEdit()), T(u"宛先"));
         QCOMPARE(AccessibleName(bar->CcEdit()), T(u"同報"));
         QCOMPARE(AccessibleName(frame->View()), T(u"本文"));
+        // With a signature listed, the selector is still named by its label, not its item.
+        frame->SignatureCombo()->addItem(T(u"個人"));
         QCOMPARE(AccessibleName(frame->SignatureCombo()), T(u"署名"));
+        QCOMPARE(AccessibleName(frame->KanjiCombo()),
+                 CommandPrompt(ID_KANJI_CODE).section(u'\n', 1));
     }
 
     void toolButtonsAreNamedByTheirTips() {

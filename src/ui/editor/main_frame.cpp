@@ -198,6 +198,8 @@ bool CMainFrame::BuildToolBars() {
     m_wndSignatureCombo->setStatusTip(sigPrompt.section(u'\n', 0, 0));
     m_wndSignatureCombo->setToolTip(sigPrompt.section(u'\n', 1));
     m_wndSignatureLabel->setBuddy(m_wndSignatureCombo);
+    // A combo box is announced by its current item unless it is named.
+    m_wndSignatureCombo->setAccessibleName(m_wndSignatureLabel->text());
     m_wndMailBar->addWidget(m_wndSignatureCombo);
 
     // Default docking: one top row, main, PGP, mail.
