@@ -11,8 +11,11 @@
 
 #include "core/mailers/address_menu.h"
 #include "core/mailers/address_tree.h"
+#include "core/mailers/mailer.h"
+#include "core/mailers/mailer_factory.h"
 #include "core/settings/memory_settings_store.h"
 #include "core/settings/settings_schema.h"
+#include "fakes/fake_services.h"
 #include "fakes/ui_prompts_fake.h"
 #include "ui/dialogs/address_select_dlg.h"
 #include "ui/dialogs/address_tree_items.h"
@@ -20,9 +23,12 @@
 #include "ui/dialogs/url_entry_dialog.h"
 #include "ui/editor/body_context_menu.h"
 #include "ui/editor/header_bar.h"
+#include "ui/settings_ui/address_page.h"
 #include "ui/settings_ui/other_page.h"
 #include "ui/settings_ui/pgp_page.h"
 #include "ui/settings_ui/reply_page.h"
+#include "ui/settings_ui/signature_page.h"
+#include "ui/settings_ui/source_page_services.h"
 #include "ui/settings_ui/url_page.h"
 #include "ui/text/sjis_codec.h"
 
@@ -79,6 +85,32 @@ void Save(const QImage& image, const QString& name) {
 }
 
 }  // namespace
+
+// A chooser that is never run while the pictures are taken.
+class CNoFolderChooser : public IFolderChooser {
+  public:
+    std::optional<QString> Choose(QWidget*, const QString&) override { return std::nullopt; }
+};
+
+// The address-book and signature pages below a stand-in for the mailer page, as the settings
+// sheet arranges them.
+class CSourcePagesSheet : public CTreeSheet {
+  public:
+    CSourcePagesSheet(IFolderChooser& chooser, ISourceEditors& editors, IUserPrompts& prompts)
+        : CTreeSheet(Options{u"Tessoraの設定"_s, u"ｶﾃｺﾞﾘ"_s, 120, true, 0, Qt::AlignCenter}),
+          m_address(chooser, editors, prompts),
+          m_signature(chooser, editors, prompts) {
+        AddPage(
+            {u"ﾒｰﾗｰ"_s, u"使用するﾒｰﾗの設定を行います"_s, -1, true, [this] { return &m_first; }});
+        AddPage({CAdrBookPage::TreeText(), CAdrBookPage::Caption(), 0, false,
+                 [this] { return &m_address; }});
+        AddPage(
+            {CSigPage::TreeText(), CSigPage::Caption(), 0, false, [this] { return &m_signature; }});
+    }
+    CTreeSheetPage m_first;
+    CAdrBookPage m_address;
+    CSigPage m_signature;
+};
 
 class ScreenshotsTest : public QObject {
     Q_OBJECT
@@ -203,6 +235,42 @@ class ScreenshotsTest : public QObject {
         QVERIFY(prompts.m_errors.empty());
         sheet.reject();
         SetDefaultSettingsStore(nullptr);
+    }
+
+    void sourcePages() {
+        testing::FakeServices fakes;
+        for (const char* folder :
+             {"/home/user/AlMail/Mailbox", "/home/user/AlMail/Mailbox/Account1",
+              "/home/user/AlMail/Mailbox/Account2"})
+            fakes.files.memoryFolders.insert(folder);
+        fakes.files.memoryFiles["/home/user/AlMail/Mailbox/Account1/Account.ini"] =
+            "[Property]\r\nTitle=" + Sjis(u"会社"_s) + "\r\n";
+        fakes.files.memoryFiles["/home/user/AlMail/Mailbox/Account2/Account.ini"] =
+            "[Property]\r\nTitle=" + Sjis(u"自宅"_s) + "\r\n";
+        auto mailer = CreateMailer(MAILER_ALMAIL32, fakes.Bundle());
+        mailer->m_strAddressPath = "/home/user/AlMail/Mailbox";
+        mailer->m_strSigPath = "/home/user/AlMail/Mailbox";
+        mailer->m_strAddressAccount = "Account2";
+        mailer->m_nAddressType = 1;
+        mailer->m_nSignatureType = 0;
+
+        CFakeUserPrompts prompts;
+        CNoFolderChooser chooser;
+        CPlaceholderSourceEditors editors(prompts);
+        CSourcePagesSheet sheet(chooser, editors, prompts);
+        sheet.m_address.OnMailerChange(mailer.get());
+        sheet.m_signature.OnMailerChange(mailer.get());
+        sheet.resize(560, 300);
+        sheet.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&sheet));
+        for (const auto& [page, name] : {std::pair{1, u"settings-address-page.png"_s},
+                                         {2, u"settings-signature-page.png"_s}}) {
+            sheet.SetActivePage(page);
+            QTest::qWait(50);
+            const QImage image = sheet.grab().toImage();
+            QVERIFY(HasContent(image));
+            Save(image, name);
+        }
     }
 };
 

@@ -51,11 +51,14 @@ CHeaderBar::CHeaderBar(IUserPrompts& prompts, QWidget* parent)
     m_pTo = new CAddressEdit(this);
     m_pTo->setObjectName(QString::number(IDC_TO));
     SetPrompt(*m_pTo, QStringLiteral("宛先を入力してください"), QStringLiteral("宛先"));
+    // The book button stands where a label would: screen readers name the field after it.
+    m_pTo->setAccessibleName(m_pToBook->text());
 
     m_pCcBook = MakeBookButton(*this, QStringLiteral("同報"), IDC_CC_BOOK);
     m_pCc = new CAddressEdit(this);
     m_pCc->setObjectName(QString::number(IDC_CC));
     SetPrompt(*m_pCc, QStringLiteral("同報先を入力してください"), QStringLiteral("同報先"));
+    m_pCc->setAccessibleName(m_pCcBook->text());
 
     m_pReplyTo = new QLabel(this);
     m_pReplyTo->setObjectName(QStringLiteral("replyToLine"));

@@ -159,6 +159,10 @@ bool CMainFrame::BuildToolBars() {
             QAction* a = Action(id);
             a->setIcon(ToolIcon(id));
             bar->addAction(a);
+            // A tool button would be named by the menu text, mnemonic and accelerator
+            // included; its tip is what the user sees for it.
+            if (QWidget* button = bar->widgetForAction(a); button != nullptr)
+                button->setAccessibleName(a->toolTip());
         }
         return bar;
     };
@@ -176,6 +180,7 @@ bool CMainFrame::BuildToolBars() {
     const QString kanjiPrompt = CommandPrompt(ID_KANJI_CODE);
     m_wndKanjiCombo->setStatusTip(kanjiPrompt.section(u'\n', 0, 0));
     m_wndKanjiCombo->setToolTip(kanjiPrompt.section(u'\n', 1));
+    m_wndKanjiCombo->setAccessibleName(m_wndKanjiCombo->toolTip());
     m_wndKanjiCombo->addItem(T(u"JIS"), 0);
     m_wndKanjiCombo->addItem(T(u"SJIS"), 1);
     m_wndPGPBar->addWidget(m_wndKanjiCombo);
@@ -192,6 +197,9 @@ bool CMainFrame::BuildToolBars() {
     const QString sigPrompt = CommandPrompt(IDC_SIGNATURE);
     m_wndSignatureCombo->setStatusTip(sigPrompt.section(u'\n', 0, 0));
     m_wndSignatureCombo->setToolTip(sigPrompt.section(u'\n', 1));
+    m_wndSignatureLabel->setBuddy(m_wndSignatureCombo);
+    // A combo box is announced by its current item unless it is named.
+    m_wndSignatureCombo->setAccessibleName(m_wndSignatureLabel->text());
     m_wndMailBar->addWidget(m_wndSignatureCombo);
 
     // Default docking: one top row, main, PGP, mail.

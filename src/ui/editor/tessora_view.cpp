@@ -70,6 +70,8 @@ qsizetype FindIn(const QString& text, const QString& what, qsizetype from, bool 
 CTessoraView::CTessoraView(CTessoraDoc* doc, IUserPrompts& prompts, QWidget* parent)
     : QPlainTextEdit(parent), m_pDoc(doc), m_prompts(prompts) {
     setObjectName(QStringLiteral(u"body"));
+    // The body has no label of its own; screen readers announce it by this name.
+    setAccessibleName(QStringLiteral(u"本文"));
     setLineWrapMode(QPlainTextEdit::WidgetWidth);
     if (doc != nullptr) {
         setDocument(doc->Body());
