@@ -1,5 +1,5 @@
-// Renders the detail sheet, the address selection dialog and the body's context menu with
-// sample content and checks that each draws something. With TESSORA_SCREENSHOT_DIR set (run
+// Renders the detail sheet, the settings sheet, the address selection dialog and the body's
+// context menu with sample content and checks that each draws something. With TESSORA_SCREENSHOT_DIR set (run
 // under Xvfb with a Japanese font for the pictures in docs/), the pictures are saved there.
 #include <QApplication>
 #include <QListWidget>
@@ -11,12 +11,19 @@
 
 #include "core/mailers/address_menu.h"
 #include "core/mailers/address_tree.h"
+#include "core/mailers/mailer.h"
+#include "core/mailers/mailer_holder.h"
+#include "core/settings/memory_settings_store.h"
+#include "core/settings/settings_key.h"
+#include "core/settings/settings_schema.h"
+#include "fakes/fake_services.h"
 #include "fakes/ui_prompts_fake.h"
 #include "ui/dialogs/address_select_dlg.h"
 #include "ui/dialogs/address_tree_items.h"
 #include "ui/dialogs/detail_sheet.h"
 #include "ui/editor/body_context_menu.h"
 #include "ui/editor/header_bar.h"
+#include "ui/settings_ui/settings_sheet.h"
 #include "ui/text/sjis_codec.h"
 
 using namespace tessora;
@@ -89,6 +96,36 @@ class ScreenshotsTest : public QObject {
         const QImage image = sheet.grab().toImage();
         QVERIFY(HasContent(image));
         Save(image, u"detail-sheet.png"_s);
+    }
+
+    // The settings sheet on its mailer page, Al-Mail16 chosen so both path rows show, and on
+    // one of the pages still to come.
+    void settingSheet() {
+        CMemorySettingsStore store;
+        {
+            CSettingsKey root = OpenProductKey(store);
+            root.SetDWord(kMailerType.name, MAILER_ALMAIL16);
+            root.CreateSubKey(kAlMail16Key.path)
+                .SetString(kMailerPath.name, "/opt/almail/AlSend.exe");
+        }
+        testing::FakeServices fakes;
+        CMailerHolder holder(fakes.Bundle(&store));
+        holder.ReplaceFromSettings();
+        CFakeUserPrompts prompts;
+        CSettingSheet sheet(holder, prompts);
+        sheet.OnInitDialog();
+        sheet.Tree()->topLevelItem(0)->setExpanded(true);
+        sheet.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&sheet));
+        QImage image = sheet.grab().toImage();
+        QVERIFY(HasContent(image));
+        Save(image, u"settings-sheet-mailer.png"_s);
+
+        sheet.SetActivePage(CSettingSheet::kReply);
+        QTest::qWait(10);
+        image = sheet.grab().toImage();
+        QVERIFY(HasContent(image));
+        Save(image, u"settings-sheet-later.png"_s);
     }
 
     void addressSelectDialog() {

@@ -15,6 +15,7 @@
 #include "core/settings/settings_key.h"
 #include "core/settings/settings_schema.h"
 #include "platform/file_names.h"
+#include "ui/dialogs/dialog_units.h"
 #include "ui/editor/user_prompts.h"
 #include "ui/text/sjis_codec.h"
 
@@ -105,6 +106,8 @@ void CMailerPage::CreateControls() {
     grid->addWidget(m_pExecBrowse, 5, 1);
     grid->setColumnStretch(0, 1);
     grid->setRowStretch(6, 1);
+    // The page as it was designed: 223 x 81 dialog units.
+    setMinimumSize(DialogUnits(*this, 223, 81));
 
     // Only the user's own edits mark the page changed, not the texts the page shows itself.
     connect(m_pMailerPath, &QLineEdit::textEdited, this, [this] { SetModified(true); });
