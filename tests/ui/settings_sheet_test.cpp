@@ -343,6 +343,7 @@ class SettingsSheetTest : public QObject {
         Choose(page, MAILER_NORMAL);
         Type(page.MailerPathEdit(), u"/usr/bin/mailer"_s);
         sheet.reject();
+        QCOMPARE(sheet.result(), int(QDialog::Rejected));
         QCOMPARE(f.Dump(), opened);
         QCOMPARE(f.MailerType(), DWORD(MAILER_ALMAIL32));
         QCOMPARE(f.holder.Get(), current);
@@ -363,6 +364,8 @@ class SettingsSheetTest : public QObject {
         // Typed after Apply and then cancelled: not stored.
         Type(page.MailerPathEdit(), u"/usr/bin/other"_s);
         sheet.reject();
+        // The settings did change, so the frame refreshes the signature list as after OK.
+        QCOMPARE(sheet.result(), int(QDialog::Accepted));
         QCOMPARE(f.MailerType(), DWORD(MAILER_NORMAL));
         QCOMPARE(f.GetString(kNormalMailerKey.path, "MailerPath"), std::string("/usr/bin/mailer"));
         QCOMPARE(f.holder.GetType(), DWORD(MAILER_NORMAL));

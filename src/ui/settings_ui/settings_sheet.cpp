@@ -146,7 +146,12 @@ bool CSettingSheet::ApplyPages() {
     // Only a stored choice becomes the current adapter, so the program never works with a
     // mailer the store does not name.
     m_mailers.CopyFrom(*working);
+    m_bStored = true;
     return true;
+}
+
+void CSettingSheet::done(int result) {
+    CTreeSheet::done(result == QDialog::Rejected && m_bStored ? int(QDialog::Accepted) : result);
 }
 
 }  // namespace tessora

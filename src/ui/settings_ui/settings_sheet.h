@@ -6,7 +6,8 @@
 /// OK and Apply run, as one unit of work on the store, OnApply() of every page shown so far
 /// (the mailer page is shown at opening, so always), then store the mailer page's working
 /// adapter and make a copy of it the program's current adapter. Cancel writes nothing and
-/// keeps the current adapter; what an earlier Apply stored stays stored.
+/// keeps the current adapter; what an earlier Apply stored stays stored, and the sheet then
+/// ends Accepted all the same, so that its opener refreshes what depends on the settings.
 
 #include <QString>
 
@@ -49,6 +50,10 @@ class CSettingSheet : public CTreeSheet {
     /// page has been built.
     CMailer* WorkingMailer() const { return m_mailerPage.m_pMailer; }
 
+    /// Closing: a sheet cancelled after an Apply that stored something ends with Accepted,
+    /// since the settings have changed (what ISettingsDialogFactory's callers rely on).
+    void done(int result) override;
+
   protected:
     /// The pages' writes and the store of the working adapter in one unit of work; on a
     /// failure to make it durable the user is told, nothing is stored and the sheet stays
@@ -60,6 +65,7 @@ class CSettingSheet : public CTreeSheet {
 
     CMailerHolder& m_mailers;
     IUserPrompts& m_prompts;
+    bool m_bStored = false;  // an Apply has stored the settings during this opening
 };
 
 }  // namespace tessora
