@@ -3,9 +3,11 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QComboBox>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTreeWidget>
 
@@ -23,6 +25,7 @@
 #include "core/settings/settings_schema.h"
 #include "fakes/fake_services.h"
 #include "fakes/ui_prompts_fake.h"
+#include "platform/sqlite_settings_store.h"
 #include "ui/settings_ui/mailer_page.h"
 #include "ui/settings_ui/placeholder_page.h"
 #include "ui/settings_ui/settings_sheet.h"
@@ -446,6 +449,37 @@ class SettingsSheetTest : public QObject {
         QCOMPARE(sheet.result(), int(QDialog::Accepted));
         QCOMPARE(f.MailerType(), DWORD(MAILER_NORMAL));
         QCOMPARE(f.GetString(kNormalMailerKey.path, "MailerPath"), std::string("/usr/bin/mailer"));
+    }
+
+    // On the program's own store: OK's writes and the adapter's values are one unit of work,
+    // and they are there when the store is opened again.
+    void okIsDurableInTheFileStore() {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const std::string path = QFile::encodeName(dir.filePath(u"settings.db"_s)).toStdString();
+        {
+            CSqliteSettingsStore store(path);
+            QVERIFY(store.LastError().empty());
+            testing::FakeServices fakes;
+            CMailerHolder holder(fakes.Bundle(&store));
+            holder.ReplaceFromSettings();
+            CFakeUserPrompts prompts;
+            CSettingSheet sheet(holder, prompts);
+            sheet.OnInitDialog();
+            Choose(sheet.m_mailerPage, MAILER_ALMAIL16);
+            Type(sheet.m_mailerPage.MailerPathEdit(), u"/opt/al/AlSend.exe"_s);
+            sheet.accept();
+            QCOMPARE(sheet.result(), int(QDialog::Accepted));
+            QVERIFY(prompts.m_errors.empty());
+        }
+        CSqliteSettingsStore again(path);
+        const CSettingsKey root = OpenProductKey(again);
+        QCOMPARE(root.GetDWord(kMailerType.name, 0), DWORD(MAILER_ALMAIL16));
+        std::string stored;
+        root.OpenSubKey(kAlMail16Key.path, false).GetString(kMailerPath.name, stored, "");
+        QCOMPARE(stored, std::string("/opt/al/AlSend.exe"));
+        root.OpenSubKey(kAlMail16Key.path, false).GetString(kExecPath.name, stored, "");
+        QCOMPARE(stored, std::string("AlMail.exe"));
     }
 
     void aPathShiftJisCannotHoldIsRefused() {

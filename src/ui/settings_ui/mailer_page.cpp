@@ -260,10 +260,7 @@ void CMailerPage::OnBrowse(QString& path, const char* filter) {
     SetModified(true);
 }
 
-bool CMailerPage::OnApply() {
-    if (m_pMailer == nullptr) {
-        return true;
-    }
+bool CMailerPage::CheckPaths() {
     TakeControls();
     // A character Shift_JIS cannot hold would be stored as "?" and name another file.
     for (const QString* path : {&m_strMailerPath, &m_strExecPath}) {
@@ -271,6 +268,16 @@ bool CMailerPage::OnApply() {
             m_prompts.ShowError(T(u"ﾊﾟｽ %1 の文字 %2 は設定に保存できません。").arg(*path, bad));
             return false;
         }
+    }
+    return true;
+}
+
+bool CMailerPage::OnApply() {
+    if (m_pMailer == nullptr) {
+        return true;
+    }
+    if (!CheckPaths()) {
+        return false;
     }
     m_pMailer->m_strMailerPath = PathToSjis(m_strMailerPath);
     m_pMailer->m_strExecPath = PathToSjis(m_strExecPath);

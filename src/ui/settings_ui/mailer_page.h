@@ -66,6 +66,10 @@ class CMailerPage : public CTreeSheetPage {
     /// after telling the user, when the store refused the write.
     bool OnApply() override;
 
+    /// Whether the typed paths can be stored (Shift_JIS holds every character); tells the user
+    /// which character cannot when not.
+    bool CheckPaths();
+
     /// Makes `mailer` (one of the page's adapters) the working adapter; the paths typed so far
     /// go into the adapter being left.
     void SwitchMailer(CMailer* mailer);

@@ -116,6 +116,16 @@ void CSettingSheet::OnMailerChange(CMailer* mailer) {
 }
 
 bool CSettingSheet::ApplyPages() {
+    // The checks that may ask the user something run before the store is held for the writes,
+    // so no other program waits on the store while a message box is open.
+    if (CTreeSheetPage* active = CreatedPage(ActivePage());
+        active != nullptr && !active->OnKillActive()) {
+        return false;
+    }
+    if (m_mailerPage.IsCreated() && !m_mailerPage.CheckPaths()) {
+        SetActivePage(kMailer);
+        return false;
+    }
     CMailer* working = WorkingMailer();
     ISettingsStore* store = working != nullptr ? working->GetServices().settings : nullptr;
     // Every key opened from here on joins this session, so the pages' writes and the adapter's
