@@ -39,7 +39,9 @@ class CFakeUserPrompts : public IUserPrompts {
         m_asked << QStringLiteral(u"save changes: ") + text;
         return Take(m_saveAnswers, m_defaultSave);
     }
-    QString AskOpenName() override {
+    QString AskOpenName(const QString& suggested, const QString& filter) override {
+        m_openSuggested << suggested;
+        m_openFilters << filter;
         m_asked << QStringLiteral(u"open name");
         return Take(m_openNames, QString());
     }
@@ -90,6 +92,8 @@ class CFakeUserPrompts : public IUserPrompts {
     QStringList m_suggested;
     QStringList m_filters;
     QStringList m_suffixes;
+    QStringList m_openSuggested;
+    QStringList m_openFilters;
     QStringList m_dialogs;
     QStringList m_opened;
     QStringList m_asked;

@@ -1,6 +1,7 @@
-// Renders the detail sheet, the address selection dialog and the body's context menu with
-// sample content and checks that each draws something. With TESSORA_SCREENSHOT_DIR set (run
-// under Xvfb with a Japanese font for the pictures in docs/), the pictures are saved there.
+// Renders the detail sheet, the settings sheet and its pages, the address selection dialog and
+// the body's context menu with sample content and checks that each draws something. With
+// TESSORA_SCREENSHOT_DIR set (run under Xvfb with a Japanese font for the pictures in docs/),
+// the pictures are saved there.
 #include <QApplication>
 #include <QListWidget>
 #include <QMenu>
@@ -13,7 +14,9 @@
 #include "core/mailers/address_tree.h"
 #include "core/mailers/mailer.h"
 #include "core/mailers/mailer_factory.h"
+#include "core/mailers/mailer_holder.h"
 #include "core/settings/memory_settings_store.h"
+#include "core/settings/settings_key.h"
 #include "core/settings/settings_schema.h"
 #include "fakes/fake_services.h"
 #include "fakes/ui_prompts_fake.h"
@@ -27,6 +30,7 @@
 #include "ui/settings_ui/other_page.h"
 #include "ui/settings_ui/pgp_page.h"
 #include "ui/settings_ui/reply_page.h"
+#include "ui/settings_ui/settings_sheet.h"
 #include "ui/settings_ui/signature_page.h"
 #include "ui/settings_ui/source_page_services.h"
 #include "ui/settings_ui/url_page.h"
@@ -184,6 +188,36 @@ class ScreenshotsTest : public QObject {
         QVERIFY(HasContent(image));
         Save(image, u"context-menu.png"_s);
         menu->close();
+    }
+
+    // The settings sheet on its mailer page, Al-Mail16 chosen so both path rows show, and on
+    // one of the pages still to come.
+    void settingSheet() {
+        CMemorySettingsStore store;
+        {
+            CSettingsKey root = OpenProductKey(store);
+            root.SetDWord(kMailerType.name, MAILER_ALMAIL16);
+            root.CreateSubKey(kAlMail16Key.path)
+                .SetString(kMailerPath.name, "/opt/almail/AlSend.exe");
+        }
+        testing::FakeServices fakes;
+        CMailerHolder holder(fakes.Bundle(&store));
+        holder.ReplaceFromSettings();
+        CFakeUserPrompts prompts;
+        CSettingSheet sheet(holder, prompts);
+        sheet.OnInitDialog();
+        sheet.Tree()->topLevelItem(0)->setExpanded(true);
+        sheet.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&sheet));
+        QImage image = sheet.grab().toImage();
+        QVERIFY(HasContent(image));
+        Save(image, u"settings-sheet-mailer.png"_s);
+
+        sheet.SetActivePage(CSettingSheet::kReply);
+        QTest::qWait(10);
+        image = sheet.grab().toImage();
+        QVERIFY(HasContent(image));
+        Save(image, u"settings-sheet-later.png"_s);
     }
 
     // The reply, PGP, URL and other-settings pages with sample settings, each in a tree sheet

@@ -4,9 +4,11 @@
 // Shift_JIS promises (stray bytes written back unchanged, unencodable characters asked about).
 #include <QApplication>
 #include <QClipboard>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPrinter>
 #include <QRegularExpression>
@@ -19,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "core/mailers/mailer_holder.h"
 #include "core/mailers/mailer_services.h"
 #include "core/settings/memory_settings_store.h"
 #include "core/settings/settings_key.h"
@@ -35,6 +38,8 @@
 #include "ui/editor/main_frame.h"
 #include "ui/editor/tessora_doc.h"
 #include "ui/editor/tessora_view.h"
+#include "ui/settings_ui/mailer_page.h"
+#include "ui/settings_ui/settings_sheet.h"
 #include "ui/text/sjis_codec.h"
 
 using namespace tessora;
@@ -289,6 +294,41 @@ class SendTest : public QObject {
             QCOMPARE(temps.size(), 1);
             QVERIFY(Errors()[0].contains(temps[0]));
         }
+    }
+
+    // A new user, no settings at all: the settings command opens the sheet; choosing the
+    // general mailer with its program and OK makes the next Send start that program. After OK
+    // the frame shows the kanji code stored meanwhile.
+    void theSettingsSheetChoosesWhatSendStarts() {
+        m_store = std::make_shared<CMemorySettingsStore>();
+        SetDefaultSettingsStore(m_store);
+        QVERIFY(Start({}));
+        QCOMPARE(Doc()->Mailers().GetType(), DWORD{MAILER_ALMAIL32});
+        m_prompts->m_runModal = [](QDialog& dialog) {
+            auto* sheet = qobject_cast<CSettingSheet*>(&dialog);
+            if (sheet == nullptr)
+                return int(QDialog::Rejected);
+            sheet->OnInitDialog();
+            CMailerPage& page = sheet->m_mailerPage;
+            page.MailerList()->setCurrentIndex(3);
+            emit page.MailerList()->activated(3);
+            page.MailerPathEdit()->setText(QStringLiteral(u"/usr/bin/chosen-mailer"));
+            OpenProductKey().SetDWord(kKanjiCode.name, 1);
+            sheet->accept();
+            return sheet->result();
+        };
+        auto* kanji = Frame()->findChild<QComboBox*>(QStringLiteral(u"32789"));
+        QVERIFY(kanji != nullptr);
+        QCOMPARE(kanji->currentIndex(), 0);
+        Frame()->OnCommand(ID_SETTINGS);
+        QCOMPARE(m_prompts->m_dialogs, QStringList{QStringLiteral(u"CSettingSheet")});
+        QCOMPARE(Root().GetDWord(kMailerType.name, 0), DWORD{MAILER_NORMAL});
+        QCOMPARE(Doc()->Mailers().GetType(), DWORD{MAILER_NORMAL});
+        QCOMPARE(kanji->currentIndex(), 1);
+        View()->setPlainText(T(u"body"));
+        QVERIFY(Send());
+        QCOMPARE(m_launcher.m_argv.size(), std::size_t{1});
+        QCOMPARE(m_launcher.m_argv[0][0], std::string("/usr/bin/chosen-mailer"));
     }
 
     // Characters Shift_JIS cannot hold are named before writing; No writes nothing.

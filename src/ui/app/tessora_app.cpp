@@ -7,6 +7,7 @@
 #include "ui/editor/system_error_text.h"
 #include "ui/editor/tessora_doc.h"
 #include "ui/editor/user_prompts.h"
+#include "ui/settings_ui/settings_sheet_factory.h"
 
 namespace tessora {
 
@@ -14,7 +15,8 @@ CTessoraApp::CTessoraApp(const MailerServices& services, IUserPrompts& prompts)
     : m_prompts(prompts),
       m_pOwnFiles(services.files == nullptr ? CreateFileSystem() : nullptr),
       m_pFiles(services.files != nullptr ? services.files : m_pOwnFiles.get()),
-      m_pMailers(std::make_unique<CMailerHolder>(services)) {}
+      m_pMailers(std::make_unique<CMailerHolder>(services)),
+      m_pSettings(std::make_unique<CSettingSheetFactory>(*m_pMailers, prompts)) {}
 
 CTessoraApp::~CTessoraApp() {
     m_pFrame.reset();
@@ -27,6 +29,8 @@ bool CTessoraApp::InitInstance(const std::vector<std::string>& args) {
     m_pDoc = std::make_unique<CTessoraDoc>(*m_pMailers, m_prompts, *m_pFiles);
     m_pDoc->SetStartRequest(start);
     m_pFrame = std::make_unique<CMainFrame>(m_prompts);
+    // Command 32771 opens the settings sheet on the program's current adapter.
+    m_pFrame->SetSettingsDialogFactory(m_pSettings.get());
     if (!m_pFrame->Create(m_pDoc.get()))
         return false;
 

@@ -14,6 +14,7 @@ class CMainFrame;
 class CTessoraDoc;
 class IFileSystem;
 class IUserPrompts;
+class ISettingsDialogFactory;
 struct MailerServices;
 
 class CTessoraApp {
@@ -39,6 +40,7 @@ class CTessoraApp {
     std::unique_ptr<IFileSystem> m_pOwnFiles;
     IFileSystem* m_pFiles;
     std::unique_ptr<CMailerHolder> m_pMailers;
+    std::unique_ptr<ISettingsDialogFactory> m_pSettings;
     std::unique_ptr<CTessoraDoc> m_pDoc;
     std::unique_ptr<CMainFrame> m_pFrame;
 };

@@ -119,6 +119,11 @@ class CTreeSheet : public QDialog {
 
   protected:
     void showEvent(QShowEvent* event) override;
+    /// OK and Apply: OnKillActive() of the shown page, then OnApply() of every built page in
+    /// page order; true when all agreed, and then no page is marked changed any more. A derived
+    /// sheet overrides it to wrap the pages' writes (one unit of work, a commit of its own) and
+    /// calls this one inside.
+    virtual bool ApplyPages();
 
   private:
     friend class CTreeSheetPage;
@@ -130,7 +135,6 @@ class CTreeSheet : public QDialog {
 
     void OnTreeSelChanged(QTreeWidgetItem* current, QTreeWidgetItem* previous);
     CTreeSheetPage* Build(int index);
-    bool ApplyPages();
     void UpdateApplyButton();
     int IndexOf(const QTreeWidgetItem* item) const;
 

@@ -2,7 +2,9 @@
 
 #include <QDesktopServices>
 #include <QDialog>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QUrl>
 
@@ -41,8 +43,24 @@ IUserPrompts::SaveAnswer CQtUserPrompts::AskSaveChanges(const QString& text) {
     }
 }
 
-QString CQtUserPrompts::AskOpenName() {
-    return QFileDialog::getOpenFileName(m_pParent);
+QString CQtUserPrompts::AskOpenName(const QString& suggested, const QString& filter) {
+    QFileDialog dialog(m_pParent);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    if (!filter.isEmpty())
+        dialog.setNameFilter(filter);
+    if (!suggested.isEmpty()) {
+        // A path starts the dialog in its folder; a bare name ("AlMail.exe") only fills the
+        // name field.
+        const QFileInfo info(suggested);
+        if (suggested.contains(u'/') && info.absoluteDir().exists())
+            dialog.setDirectory(info.absoluteDir());
+        dialog.selectFile(info.fileName());
+    }
+    if (dialog.exec() != QDialog::Accepted)
+        return {};
+    const QStringList files = dialog.selectedFiles();
+    return files.isEmpty() ? QString() : files.first();
 }
 
 QString CQtUserPrompts::AskSaveName(const QString& suggested, const QString& filter,

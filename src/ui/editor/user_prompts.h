@@ -29,8 +29,11 @@ class IUserPrompts {
     virtual bool AskYesNo(const QString& text) = 0;
     /// Whether to save changes before they would be lost: Yes, No or Cancel (closing the box).
     virtual SaveAnswer AskSaveChanges(const QString& text) = 0;
-    /// The name of an existing file to open; empty for Cancel.
-    virtual QString AskOpenName() = 0;
+    /// The name of an existing file to open, starting from `suggested` (a name or a path; empty
+    /// for none); empty for Cancel. `filter` is a file dialog filter ("Text (*.txt);;All (*)"),
+    /// empty for all files. The process's current folder stays as it was.
+    virtual QString AskOpenName(const QString& suggested = QString(),
+                                const QString& filter = QString()) = 0;
     /// The name to save under, starting from `suggested` (a name or a path). `filter` is a file
     /// dialog filter ("Text (*.txt);;All (*)"), empty for all files. A non-empty
     /// `defaultSuffix` (without the dot) is added to a name typed without one before the

@@ -1,0 +1,292 @@
+#include "ui/settings_ui/mailer_page.h"
+
+#include <QComboBox>
+#include <QFile>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStringList>
+
+#include <string_view>
+
+#include "core/mailers/mailer.h"
+#include "core/mailers/mailer_factory.h"
+#include "core/settings/settings_key.h"
+#include "core/settings/settings_schema.h"
+#include "platform/file_names.h"
+#include "ui/dialogs/dialog_units.h"
+#include "ui/editor/user_prompts.h"
+#include "ui/text/sjis_codec.h"
+
+namespace tessora {
+namespace {
+
+QString T(const char16_t* text) {
+    return QString::fromUtf16(text);
+}
+
+// A path as the adapter keeps it (Shift_JIS) from the text of an edit.
+std::string PathToSjis(const QString& text) {
+    return QStringToSjis(text);
+}
+
+// A name the file dialog gave (the system's spelling) as the text of an edit: through the name
+// boundary, so bytes the locale cannot read survive as the same escapes the rest of the
+// editor uses.
+QString DialogNameToText(const QString& name) {
+    const QByteArray system = QFile::encodeName(name);
+    return SjisToQString(SystemNameToSjis(std::string_view(system.constData(), system.size())));
+}
+
+}  // namespace
+
+QString FileFilterFromBars(const QString& bars) {
+    const QStringList parts = bars.split(u'|');
+    QStringList filters;
+    // Pairs of description and pattern up to the first empty description (the closing bars).
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+        const QString& description = parts[i];
+        QString pattern = parts[i + 1];
+        if (description.isEmpty() || pattern.isEmpty()) {
+            break;
+        }
+        if (pattern == u"*.*") {
+            pattern = QStringLiteral(u"*");
+        }
+        pattern.replace(u';', u' ');
+        filters.append(description + QStringLiteral(u" (") + pattern + u')');
+    }
+    return filters.join(QStringLiteral(u";;"));
+}
+
+CMailerPage::CMailerPage(IUserPrompts& prompts, QWidget* parent)
+    : CTreeSheetPage(parent), m_prompts(prompts) {
+    setObjectName(QString::number(IDD));
+}
+
+// The adapters go with the page, after the sheet has taken what it needs from the working one.
+CMailerPage::~CMailerPage() = default;
+
+void CMailerPage::CreateControls() {
+    // "使用するﾒｰﾗ"
+    auto* listLabel = new QLabel(T(u"使用するﾒｰﾗ"), this);
+    m_pList = new QComboBox(this);
+    m_pList->setObjectName(QString::number(IDC_MAILER_LIST));
+    m_pList->setEditable(false);
+    m_pList->setAccessibleName(listLabel->text());
+    listLabel->setBuddy(m_pList);
+
+    m_pMailerPathLabel = new QLabel(this);
+    m_pMailerPathLabel->setObjectName(QString::number(IDC_MAILER_PATH_LABEL));
+    m_pMailerPath = new QLineEdit(this);
+    m_pMailerPath->setObjectName(QString::number(IDC_MAILER_PATH));
+    m_pMailerPathLabel->setBuddy(m_pMailerPath);
+    m_pMailerBrowse = new QPushButton(T(u"参照"), this);
+    m_pMailerBrowse->setObjectName(QString::number(IDC_MAILER_BROWSE));
+    m_pMailerBrowse->setAutoDefault(false);
+
+    m_pExecPathLabel = new QLabel(this);
+    m_pExecPathLabel->setObjectName(QString::number(IDC_EXEC_PATH_LABEL));
+    m_pExecPath = new QLineEdit(this);
+    m_pExecPath->setObjectName(QString::number(IDC_EXEC_PATH));
+    m_pExecPathLabel->setBuddy(m_pExecPath);
+    m_pExecBrowse = new QPushButton(T(u"参照"), this);
+    m_pExecBrowse->setObjectName(QString::number(IDC_EXEC_BROWSE));
+    m_pExecBrowse->setAutoDefault(false);
+
+    auto* grid = new QGridLayout(this);
+    grid->addWidget(listLabel, 0, 0, 1, 2);
+    grid->addWidget(m_pList, 1, 0, 1, 2);
+    grid->addWidget(m_pMailerPathLabel, 2, 0, 1, 2);
+    grid->addWidget(m_pMailerPath, 3, 0);
+    grid->addWidget(m_pMailerBrowse, 3, 1);
+    grid->addWidget(m_pExecPathLabel, 4, 0, 1, 2);
+    grid->addWidget(m_pExecPath, 5, 0);
+    grid->addWidget(m_pExecBrowse, 5, 1);
+    grid->setColumnStretch(0, 1);
+    grid->setRowStretch(6, 1);
+    // The page as it was designed: 223 x 81 dialog units.
+    setMinimumSize(DialogUnits(*this, 223, 81));
+
+    // Only the user's own edits mark the page changed, not the texts the page shows itself.
+    connect(m_pMailerPath, &QLineEdit::textEdited, this, [this] { SetModified(true); });
+    connect(m_pExecPath, &QLineEdit::textEdited, this, [this] { SetModified(true); });
+    connect(m_pList, &QComboBox::activated, this, [this](int index) { OnSelChange(index); });
+    connect(m_pMailerBrowse, &QPushButton::clicked, this, [this] {
+        OnBrowse(m_strMailerPath,
+                 m_pMailer != nullptr ? m_pMailer->GetMailerPathFilter() : nullptr);
+    });
+    connect(m_pExecBrowse, &QPushButton::clicked, this, [this] {
+        OnBrowse(m_strExecPath, m_pMailer != nullptr ? m_pMailer->GetExecPathFilter() : nullptr);
+    });
+}
+
+void CMailerPage::TakeControls() {
+    if (m_pList == nullptr) {
+        return;
+    }
+    m_strMailerPath = m_pMailerPath->text();
+    m_strExecPath = m_pExecPath->text();
+    m_nSelected = m_pList->currentIndex();
+}
+
+void CMailerPage::ShowMembers() {
+    if (m_pList == nullptr) {
+        return;
+    }
+    m_pMailerPath->setText(m_strMailerPath);
+    m_pExecPath->setText(m_strExecPath);
+    m_pMailerPathLabel->setText(m_strMailerPathLabel);
+    m_pExecPathLabel->setText(m_strExecPathLabel);
+    m_pList->setCurrentIndex(m_nSelected);
+    // The labels change with the mailer, and so do the names a screen reader gives the fields;
+    // the two browse buttons say which path they look for.
+    m_pMailerPath->setAccessibleName(m_strMailerPathLabel);
+    m_pExecPath->setAccessibleName(m_strExecPathLabel);
+    m_pMailerBrowse->setAccessibleName(T(u"参照: ") + m_strMailerPathLabel);
+    m_pExecBrowse->setAccessibleName(T(u"参照: ") + m_strExecPathLabel);
+}
+
+void CMailerPage::OnInitDialog() {
+    CreateControls();
+    if (m_pMailer != nullptr) {
+        m_strMailerPath = SjisToQString(m_pMailer->m_strMailerPath);
+        m_strExecPath = SjisToQString(m_pMailer->m_strExecPath);
+        m_strMailerPathLabel = SjisToQString(m_pMailer->GetMailerPathLabel());
+        m_strExecPathLabel = SjisToQString(m_pMailer->GetExecPathLabel());
+    }
+    ShowMembers();
+
+    // Every kind the factory knows, in kind order: exactly the four adapters. They share the
+    // services of the current adapter, so they read and write the same store.
+    if (m_pMailer != nullptr) {
+        const MailerServices& services = m_pMailer->GetServices();
+        for (DWORD kind = 1; kind <= 100; ++kind) {
+            std::unique_ptr<CMailer> mailer = CreateMailer(kind, services);
+            if (mailer == nullptr) {
+                continue;
+            }
+            mailer->LoadSettings();
+            m_pList->addItem(SjisToQString(mailer->GetDisplayName()));
+            m_mailers.push_back(std::move(mailer));
+        }
+    }
+
+    // The entry of the current adapter's kind: the first whose text begins with its name.
+    int index = -1;
+    if (m_pMailer != nullptr) {
+        const QString name = SjisToQString(m_pMailer->GetDisplayName());
+        for (int i = 0; i < m_pList->count(); ++i) {
+            if (m_pList->itemText(i).startsWith(name, Qt::CaseInsensitive)) {
+                index = i;
+                break;
+            }
+        }
+    }
+    if (index >= 0) {
+        m_pList->setCurrentIndex(index);
+        SwitchMailer(m_mailers[static_cast<size_t>(index)].get());
+    }
+    ShowExecRow();
+    if (m_onMailerChange && m_pMailer != nullptr) {
+        m_onMailerChange(m_pMailer);
+    }
+}
+
+void CMailerPage::SwitchMailer(CMailer* mailer) {
+    if (mailer == nullptr) {
+        return;
+    }
+    TakeControls();
+    if (m_pMailer != nullptr) {
+        m_pMailer->m_strMailerPath = PathToSjis(m_strMailerPath);
+        m_pMailer->m_strExecPath = PathToSjis(m_strExecPath);
+    }
+    m_pMailer = mailer;
+    m_strMailerPath =
+        SjisToQString(mailer->m_strMailerPath.empty() ? mailer->GetMailerExeName()
+                                                      : mailer->m_strMailerPath.c_str());
+    m_strMailerPathLabel = SjisToQString(mailer->GetMailerPathLabel());
+    m_strExecPathLabel = SjisToQString(mailer->GetExecPathLabel());
+    m_strExecPath = SjisToQString(mailer->m_strExecPath.empty() ? mailer->GetExecDefaultName()
+                                                                : mailer->m_strExecPath.c_str());
+    for (size_t i = 0; i < m_mailers.size(); ++i) {
+        if (m_mailers[i].get() == mailer) {
+            m_nSelected = static_cast<int>(i);
+        }
+    }
+    ShowMembers();
+    ShowExecRow();
+}
+
+void CMailerPage::ShowExecRow() {
+    if (m_pList == nullptr) {
+        return;
+    }
+    TakeControls();
+    // The filter decides, not the label: Al-Mail32 has a label and a default for its second
+    // path (the account) but nothing to browse for, so its row stays hidden.
+    const bool shown = m_pMailer != nullptr && m_pMailer->GetExecPathFilter() != nullptr;
+    m_pExecPathLabel->setVisible(shown);
+    m_pExecPath->setVisible(shown);
+    m_pExecBrowse->setVisible(shown);
+}
+
+void CMailerPage::OnSelChange(int index) {
+    TakeControls();
+    if (index < 0 || index >= static_cast<int>(m_mailers.size())) {
+        return;
+    }
+    CMailer* chosen = m_mailers[static_cast<size_t>(index)].get();
+    if (chosen == m_pMailer) {
+        return;
+    }
+    SwitchMailer(chosen);
+    if (m_onMailerChange) {
+        m_onMailerChange(m_pMailer);
+    }
+    SetModified(true);
+}
+
+void CMailerPage::OnBrowse(QString& path, const char* filter) {
+    TakeControls();
+    const QString chosen = m_prompts.AskOpenName(path, FileFilterFromBars(SjisToQString(filter)));
+    if (chosen.isEmpty()) {
+        return;
+    }
+    path = DialogNameToText(chosen);
+    ShowMembers();
+    SetModified(true);
+}
+
+bool CMailerPage::CheckPaths() {
+    TakeControls();
+    // A character Shift_JIS cannot hold would be stored as "?" and name another file.
+    for (const QString* path : {&m_strMailerPath, &m_strExecPath}) {
+        if (const QString bad = SjisUnencodable(*path); !bad.isEmpty()) {
+            m_prompts.ShowError(T(u"ﾊﾟｽ %1 の文字 %2 は設定に保存できません。").arg(*path, bad));
+            return false;
+        }
+    }
+    return true;
+}
+
+bool CMailerPage::OnApply() {
+    if (m_pMailer == nullptr) {
+        return true;
+    }
+    if (!CheckPaths()) {
+        return false;
+    }
+    m_pMailer->m_strMailerPath = PathToSjis(m_strMailerPath);
+    m_pMailer->m_strExecPath = PathToSjis(m_strExecPath);
+    CSettingsKey root = m_pMailer->GetServices().OpenProductKey();
+    if (!root.SetDWord(kMailerType.name, m_pMailer->GetType())) {
+        m_prompts.ShowError(T(u"使用するﾒｰﾗを設定に書き込めませんでした。"));
+        return false;
+    }
+    return true;
+}
+
+}  // namespace tessora
