@@ -27,7 +27,6 @@
 #include "fakes/ui_prompts_fake.h"
 #include "platform/sqlite_settings_store.h"
 #include "ui/settings_ui/mailer_page.h"
-#include "ui/settings_ui/placeholder_page.h"
 #include "ui/settings_ui/settings_sheet.h"
 #include "ui/settings_ui/settings_sheet_factory.h"
 #include "ui/settings_ui/sheet_mailer_user.h"
@@ -184,9 +183,9 @@ class SettingsSheetTest : public QObject {
         sheet.Tree()->setCurrentItem(item);
         QCOMPARE(sheet.ActivePage(), page);
         QCOMPARE(sheet.Explanation()->text(), caption);
-        // The page not built yet says it comes later, and is built now.
+        // The page not built yet is built now.
         QVERIFY(sheet.CreatedPage(page) != nullptr);
-        QVERIFY(sheet.CreatedPage(page)->findChild<QLabel*>(u"placeholder"_s) != nullptr);
+        QVERIFY(sheet.CreatedPage(page)->IsCreated());
         // And back: the mailer page with its caption again.
         sheet.Tree()->setCurrentItem(sheet.Tree()->topLevelItem(0));
         QCOMPARE(sheet.ActivePage(), int(CSettingSheet::kMailer));
@@ -411,8 +410,6 @@ class SettingsSheetTest : public QObject {
         f.Prepare();
         CSettingSheet sheet(f.holder, f.prompts);
         sheet.OnInitDialog();
-        // A placeholder shown once writes nothing either.
-        sheet.SetActivePage(CSettingSheet::kReply);
         sheet.accept();
         const CSettingsKey root = OpenProductKey(f.store);
         // Only the mailer's kind at the root and the adapters' keys below "Mailer".
@@ -449,6 +446,37 @@ class SettingsSheetTest : public QObject {
         QCOMPARE(sheet.result(), int(QDialog::Accepted));
         QCOMPARE(f.MailerType(), DWORD(MAILER_NORMAL));
         QCOMPARE(f.GetString(kNormalMailerKey.path, "MailerPath"), std::string("/usr/bin/mailer"));
+    }
+
+    // The pages' writes and the adapter's values go to the store together or not at all: a
+    // failed commit leaves neither the other page's Position key nor the chosen mailer.
+    void pagesAndAdapterAreOneUnitOfWork() {
+        auto store = std::make_shared<CMemorySettingsStore>();
+        SetDefaultSettingsStore(store);
+        testing::FakeServices fakes;
+        CMailerHolder holder{fakes.Bundle(store.get())};
+        holder.ReplaceFromSettings();
+        CFakeUserPrompts prompts;
+        CSettingSheet sheet(holder, prompts);
+        sheet.OnInitDialog();
+        sheet.SetActivePage(CSettingSheet::kEtc);
+        sheet.SetActivePage(CSettingSheet::kMailer);
+        Choose(sheet.m_mailerPage, MAILER_NORMAL);
+        Type(sheet.m_mailerPage.MailerPathEdit(), u"/usr/bin/mailer"_s);
+        const auto stored = [&store] {
+            const CSettingsKey root = OpenProductKey(*store);
+            return std::pair{root.OpenSubKey(kPositionKey, false).IsOpen(),
+                             root.GetDWord(kMailerType.name, 0) == MAILER_NORMAL};
+        };
+        store->SetFailCommits(true);
+        sheet.accept();
+        store->SetFailCommits(false);
+        QVERIFY(sheet.result() != int(QDialog::Accepted));
+        QCOMPARE(stored(), (std::pair{false, false}));
+        sheet.accept();
+        QCOMPARE(sheet.result(), int(QDialog::Accepted));
+        QCOMPARE(stored(), (std::pair{true, true}));
+        SetDefaultSettingsStore(std::make_shared<CMemorySettingsStore>());
     }
 
     // On the program's own store: OK's writes and the adapter's values are one unit of work,

@@ -17,6 +17,7 @@
 #include "core/mailers/account_list.h"
 #include "core/types.h"
 #include "ui/dialogs/tree_sheet.h"
+#include "ui/settings_ui/sheet_mailer_user.h"
 
 class QButtonGroup;
 class QComboBox;
@@ -32,7 +33,7 @@ class IFolderChooser;
 class ISourceEditors;
 class IUserPrompts;
 
-class CMailerSourcePage : public CTreeSheetPage {
+class CMailerSourcePage : public CTreeSheetPage, public ISheetMailerUser {
     Q_OBJECT
   public:
     enum ControlId : int {
@@ -69,6 +70,8 @@ class CMailerSourcePage : public CTreeSheetPage {
     /// page is built it is only recorded; afterwards the folder and account typed so far go
     /// into the adapter being left, and the page shows the new one's.
     void OnMailerChange(CMailer* mailer);
+    /// The settings sheet's hand-over of the working adapter: OnMailerChange.
+    void SetMailer(CMailer* mailer) override { OnMailerChange(mailer); }
     CMailer* Mailer() const { return m_pMailer; }
 
     void OnInitDialog() override;

@@ -6,7 +6,15 @@
 #include "core/mailers/mailer_holder.h"
 #include "core/settings/settings_store.h"
 #include "ui/editor/user_prompts.h"
-#include "ui/settings_ui/placeholder_page.h"
+#include "ui/dialogs/folder_chooser.h"
+#include "ui/settings_ui/address_page.h"
+#include "ui/settings_ui/other_page.h"
+#include "ui/settings_ui/pgp_page.h"
+#include "ui/settings_ui/reply_page.h"
+#include "ui/settings_ui/settings_work.h"
+#include "ui/settings_ui/signature_page.h"
+#include "ui/settings_ui/url_page.h"
+#include "ui/text/sjis_codec.h"
 #include "ui/settings_ui/sheet_mailer_user.h"
 
 namespace tessora {
@@ -27,20 +35,26 @@ CTreeSheet::Options SettingSheetOptions() {
     return options;
 }
 
-template <const char16_t* kTopic>
-CTreeSheetPage* MakePlaceholder(CSettingSheet& /*sheet*/) {
-    return new CPlaceholderPage(QString::fromUtf16(kTopic));
+CTreeSheetPage* MakeAddressBookPage(CSettingSheet& sheet) {
+    return new CAdrBookPage(sheet.FolderChooser(), sheet.SourceEditors(), sheet.Prompts());
+}
+CTreeSheetPage* MakeSignaturePage(CSettingSheet& sheet) {
+    return new CSigPage(sheet.FolderChooser(), sheet.SourceEditors(), sheet.Prompts());
+}
+CTreeSheetPage* MakePGPPage(CSettingSheet& sheet) {
+    return new CPGPPage(sheet.Prompts());
+}
+CTreeSheetPage* MakeReplyPage(CSettingSheet& sheet) {
+    return new CReplyPage(sheet.Prompts());
+}
+CTreeSheetPage* MakeURLPage(CSettingSheet& sheet) {
+    return new CURLPage(sheet.Prompts(), sheet.UrlEntry());
+}
+CTreeSheetPage* MakeEtcPage(CSettingSheet& sheet) {
+    return new CEtcPage(sheet.Prompts());
 }
 
-constexpr char16_t kAddressBookTopic[] = u"ｱﾄﾞﾚｽ帳";
-constexpr char16_t kSignatureTopic[] = u"署名";
-constexpr char16_t kPGPTopic[] = u"PGP";
-constexpr char16_t kReplyTopic[] = u"返信";
-constexpr char16_t kURLTopic[] = u"URL";
-constexpr char16_t kEtcTopic[] = u"その他";
-
-// The pages after the mailer page, in page (and tree) order. A page that is built replaces its
-// placeholder's factory here.
+// The pages after the mailer page, in page (and tree) order.
 struct PageRow {
     const char16_t* treeText;
     const char16_t* caption;
@@ -48,22 +62,31 @@ struct PageRow {
     CSettingSheet::PageFactory create;
 };
 const PageRow kPageRows[] = {
-    {u"ｱﾄﾞﾚｽ帳", u"ｱﾄﾞﾚｽ帳の設定を行います", CSettingSheet::kMailer,
-     &MakePlaceholder<kAddressBookTopic>},
-    {u"署名", u"署名の設定を行います", CSettingSheet::kMailer, &MakePlaceholder<kSignatureTopic>},
-    {u"PGP", u"PGPの設定を行います", -1, &MakePlaceholder<kPGPTopic>},
-    {u"返信", u"返信時の設定を行います", -1, &MakePlaceholder<kReplyTopic>},
-    {u"URL", u"本文に挿入するURLの登録を行います", -1, &MakePlaceholder<kURLTopic>},
-    {u"その他", u"その他の設定を行います", -1, &MakePlaceholder<kEtcTopic>},
+    {u"ｱﾄﾞﾚｽ帳", u"ｱﾄﾞﾚｽ帳の設定を行います", CSettingSheet::kMailer, &MakeAddressBookPage},
+    {u"署名", u"署名の設定を行います", CSettingSheet::kMailer, &MakeSignaturePage},
+    {u"PGP", u"PGPの設定を行います", -1, &MakePGPPage},
+    {u"返信", u"返信時の設定を行います", -1, &MakeReplyPage},
+    {u"URL", u"本文に挿入するURLの登録を行います", -1, &MakeURLPage},
+    {u"その他", u"その他の設定を行います", -1, &MakeEtcPage},
 };
 
 }  // namespace
+
+std::optional<QString> CSheetFolderChooser::Choose(QWidget* parent, const QString& start) {
+    const std::optional<std::string> chosen = ChooseFolder(m_prompts, QStringToSjis(start), parent);
+    if (!chosen)
+        return std::nullopt;
+    return SjisToQString(*chosen);
+}
 
 CSettingSheet::CSettingSheet(CMailerHolder& mailers, IUserPrompts& prompts, QWidget* parent)
     : CTreeSheet(SettingSheetOptions(), parent),
       m_mailerPage(prompts, nullptr),
       m_mailers(mailers),
-      m_prompts(prompts) {
+      m_prompts(prompts),
+      m_folderChooser(prompts),
+      m_sourceEditors(prompts),
+      m_urlEntry(prompts) {
     setObjectName(QStringLiteral(u"CSettingSheet"));
     m_mailerPage.m_pMailer = m_mailers.Get();
     m_mailerPage.m_onMailerChange = [this](CMailer* mailer) { OnMailerChange(mailer); };
@@ -131,6 +154,9 @@ bool CSettingSheet::ApplyPages() {
     // Every key opened from here on joins this session, so the pages' writes and the adapter's
     // settings are stored together or not at all.
     std::shared_ptr<ISettingsSession> session = store != nullptr ? store->BeginSession() : nullptr;
+    // The pages' own units of work run inside this one: they report a refused write but leave
+    // the commit to the sheet.
+    const CSettingsWorkScope scope;
     if (!CTreeSheet::ApplyPages()) {
         if (session != nullptr) {
             session->Rollback();

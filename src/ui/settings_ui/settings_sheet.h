@@ -11,14 +11,29 @@
 
 #include <QString>
 
+#include <optional>
+
 #include "ui/dialogs/tree_sheet.h"
+#include "ui/dialogs/url_entry_dialog.h"
 #include "ui/settings_ui/mailer_page.h"
+#include "ui/settings_ui/source_page_services.h"
 
 namespace tessora {
 
 class CMailer;
 class CMailerHolder;
 class IUserPrompts;
+
+/// The folder chooser of the settings pages: the folder dialog, with the page's text taken to
+/// Shift_JIS and the chosen folder back through the codec.
+class CSheetFolderChooser : public IFolderChooser {
+  public:
+    explicit CSheetFolderChooser(IUserPrompts& prompts) : m_prompts(prompts) {}
+    std::optional<QString> Choose(QWidget* parent, const QString& start) override;
+
+  private:
+    IUserPrompts& m_prompts;
+};
 
 class CSettingSheet : public CTreeSheet {
     Q_OBJECT
@@ -46,6 +61,11 @@ class CSettingSheet : public CTreeSheet {
     CMailerPage m_mailerPage;
 
     IUserPrompts& Prompts() const { return m_prompts; }
+    /// What the pages ask through: the folder chooser, the own address-book and signature
+    /// editors, the URL entry dialog.
+    IFolderChooser& FolderChooser() { return m_folderChooser; }
+    ISourceEditors& SourceEditors() { return m_sourceEditors; }
+    IUrlEntryDialog& UrlEntry() { return m_urlEntry; }
     /// The adapter the mailer page has chosen; the program's current adapter until the mailer
     /// page has been built.
     CMailer* WorkingMailer() const { return m_mailerPage.m_pMailer; }
@@ -65,6 +85,9 @@ class CSettingSheet : public CTreeSheet {
 
     CMailerHolder& m_mailers;
     IUserPrompts& m_prompts;
+    CSheetFolderChooser m_folderChooser;
+    CPlaceholderSourceEditors m_sourceEditors;
+    CUrlEntryPlaceholder m_urlEntry;
     bool m_bStored = false;  // an Apply has stored the settings during this opening
 };
 

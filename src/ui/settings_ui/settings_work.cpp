@@ -14,7 +14,21 @@ QString StoreReason(const std::string& reason) {
     return QString::fromLocal8Bit(reason.c_str());
 }
 
+int g_nWorkScopes = 0;  // CSettingsWorkScope objects alive on the UI thread
+
 }  // namespace
+
+CSettingsWorkScope::CSettingsWorkScope() {
+    ++g_nWorkScopes;
+}
+
+CSettingsWorkScope::~CSettingsWorkScope() {
+    --g_nWorkScopes;
+}
+
+bool CSettingsWorkScope::Active() {
+    return g_nWorkScopes > 0;
+}
 
 QString SettingsReadFailure() {
     return QStringLiteral("設定を読み込めませんでした。既定の値を表示します。");
@@ -30,6 +44,17 @@ bool RunSettingsWork(IUserPrompts& prompts, const QString& failure,
     if (store == nullptr) {
         prompts.ShowError(failure);
         return false;
+    }
+    if (CSettingsWorkScope::Active()) {
+        // Inside the owner's unit of work: its commit decides for all of it.
+        bool done = false;
+        {
+            CSettingsRootKey root = OpenProductKey(*store);
+            done = root.IsOpen() && work(root);
+        }
+        if (!done)
+            prompts.ShowError(failure, StoreReason(store->LastError()));
+        return done;
     }
     // Holding the session makes the root key join it, so the commit can be asked for here
     // and its result seen.

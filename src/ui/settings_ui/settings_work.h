@@ -25,6 +25,20 @@ class IUserPrompts;
 bool RunSettingsWork(IUserPrompts& prompts, const QString& failure,
                      const std::function<bool(CSettingsKey& root)>& work);
 
+/// While an object of this class lives, RunSettingsWork runs inside the unit of work its owner
+/// holds open (the settings sheet's OK and Apply): it does the work and tells about a refused
+/// write, but neither commits nor throws away; the owner commits or rolls back everything at
+/// once and tells about a failed commit. Scopes nest; they belong to the UI thread.
+class CSettingsWorkScope {
+  public:
+    CSettingsWorkScope();
+    ~CSettingsWorkScope();
+    CSettingsWorkScope(const CSettingsWorkScope&) = delete;
+    CSettingsWorkScope& operator=(const CSettingsWorkScope&) = delete;
+    /// TRUE while a scope lives.
+    static bool Active();
+};
+
 /// The Shift_JIS form of `text` for the setting named `what` in a message; false (and the
 /// user told which characters cannot be stored) when Shift_JIS has no code for some of them.
 bool SettingTextToSjis(IUserPrompts& prompts, const QString& what, const QString& text,
