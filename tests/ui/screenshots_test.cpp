@@ -190,8 +190,7 @@ class ScreenshotsTest : public QObject {
         menu->close();
     }
 
-    // The settings sheet on its mailer page, Al-Mail16 chosen so both path rows show, and on
-    // one of the pages still to come.
+    // The settings sheet on each of its pages, Al-Mail16 chosen so both path rows show.
     void settingSheet() {
         CMemorySettingsStore store;
         {
@@ -213,11 +212,20 @@ class ScreenshotsTest : public QObject {
         QVERIFY(HasContent(image));
         Save(image, u"settings-sheet-mailer.png"_s);
 
-        sheet.SetActivePage(CSettingSheet::kReply);
-        QTest::qWait(10);
-        image = sheet.grab().toImage();
-        QVERIFY(HasContent(image));
-        Save(image, u"settings-sheet-later.png"_s);
+        const std::pair<int, QString> pages[] = {
+            {CSettingSheet::kAddressBook, u"settings-sheet-address.png"_s},
+            {CSettingSheet::kSignature, u"settings-sheet-signature.png"_s},
+            {CSettingSheet::kPGP, u"settings-sheet-pgp.png"_s},
+            {CSettingSheet::kReply, u"settings-sheet-reply.png"_s},
+            {CSettingSheet::kURL, u"settings-sheet-url.png"_s},
+            {CSettingSheet::kEtc, u"settings-sheet-other.png"_s}};
+        for (const auto& [page, name] : pages) {
+            sheet.SetActivePage(page);
+            QTest::qWait(10);
+            image = sheet.grab().toImage();
+            QVERIFY(HasContent(image));
+            Save(image, name);
+        }
     }
 
     // The reply, PGP, URL and other-settings pages with sample settings, each in a tree sheet
