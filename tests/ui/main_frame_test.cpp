@@ -424,6 +424,18 @@ class MainFrameTest : public QObject {
         QVERIFY(frame->OnCommand(ID_SETTINGS));
         QCOMPARE(factory.m_nMade, 1);
         QCOMPARE(m_prompts.m_dialogs, QStringList{QStringLiteral(u"settings")});
+        // The command given again while the dialog runs opens no second one; afterwards it
+        // opens the dialog again.
+        m_prompts.m_runModal = [&frame](QDialog&) {
+            frame->OnCommand(ID_SETTINGS);
+            return int(QDialog::Rejected);
+        };
+        QVERIFY(frame->OnCommand(ID_SETTINGS));
+        QCOMPARE(factory.m_nMade, 2);
+        m_prompts.m_runModal = nullptr;
+        QVERIFY(frame->OnCommand(ID_SETTINGS));
+        QCOMPARE(factory.m_nMade, 3);
+        m_prompts.m_dialogs.clear();
         QVERIFY(frame->OnCommand(ID_HELP_INDEX));
         QCOMPARE(m_prompts.m_opened.size(), 1);
         QVERIFY2(m_prompts.m_opened[0].endsWith(QStringLiteral(u"user-guide.html")),

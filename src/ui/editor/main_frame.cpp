@@ -539,6 +539,10 @@ void CMainFrame::UpdateIndicators() {
 }
 
 void CMainFrame::OnSettings() {
+    // A second request while the dialog runs (an adapter posting the command from inside it)
+    // is the dialog already open: a second one would edit the same settings beside it.
+    if (m_bSettingsOpen)
+        return;
     std::unique_ptr<QDialog> dialog =
         m_pSettings != nullptr ? m_pSettings->CreateSettingsDialog(this) : nullptr;
     if (dialog == nullptr) {
@@ -547,7 +551,10 @@ void CMainFrame::OnSettings() {
               u"(例: tessora-reg import 設定.reg)"));
         return;
     }
-    if (m_prompts.RunModal(*dialog) == QDialog::Accepted) {
+    m_bSettingsOpen = true;
+    const int result = m_prompts.RunModal(*dialog);
+    m_bSettingsOpen = false;
+    if (result == QDialog::Accepted) {
         FillSignatureList();
         LoadKanjiCode();
     }

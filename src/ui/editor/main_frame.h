@@ -142,6 +142,7 @@ class CMainFrame : public QMainWindow {
     std::unique_ptr<IWindowRegistration> m_registration;
     IUserPrompts& m_prompts;
     ISettingsDialogFactory* m_pSettings = nullptr;
+    bool m_bSettingsOpen = false;  // the settings dialog is running
 };
 
 }  // namespace tessora
