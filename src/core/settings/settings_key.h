@@ -75,6 +75,11 @@ class CSettingsKey {
     /// Every value of this key (for the export and the import tool).
     std::vector<SettingsValue> GetValues() const;
 
+    /// Why the last operation of this key's unit of work failed (a write refused because the
+    /// store is locked by another program or read-only, a damaged key): the session's
+    /// LastFailure(). Empty for a key without handle or when nothing failed.
+    SystemError GetLastFailure() const;
+
   protected:
     CSettingsKey(std::shared_ptr<ISettingsSession> session, SettingsNodeId key, std::string name,
                  bool ownsKey);
