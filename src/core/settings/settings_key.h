@@ -48,7 +48,9 @@ class CSettingsKey {
     /// first zero byte.
     bool GetString(std::string_view name, std::string& out, std::string_view def) const;
 
-    /// Stores `size` bytes of `data` under `type`.
+    /// Stores `size` bytes of `data` under `type`. FALSE when the store refuses the change
+    /// (locked by another program, read-only, changed meanwhile, a key without handle):
+    /// GetLastFailure() says why. The same holds for every write below.
     bool SetValue(std::string_view name, DWORD type, const void* data, DWORD size);
     /// Stores REG_DWORD, 4 bytes little-endian.
     bool SetDWord(std::string_view name, DWORD value);
