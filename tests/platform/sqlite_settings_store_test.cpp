@@ -277,7 +277,8 @@ TEST(SqliteSettingsStore, BusyStoreGivesASessionWithoutTop) {
     const std::string path = folder.File("settings.db");
     CSqliteSettingsStore store(path, 100);
     ASSERT_TRUE(store.IsUsable());
-    // Another connection holds the write lock, as another editor's open root key would.
+    // Another connection holds the write lock (another program in the middle of a change)
+    // while the product's key does not exist yet: the root key cannot be made.
     sqlite3* other = nullptr;
     ASSERT_EQ(sqlite3_open(path.c_str(), &other), SQLITE_OK);
     ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
