@@ -279,8 +279,10 @@ class CSqliteSettingsStore::Session : public ISettingsSession {
         if (node == nullptr) {
             return 0;
         }
-        node->listObserved = true;
-        return FindChildId(*node, FoldSettingsName(name));
+        std::string folded = FoldSettingsName(name);
+        const SettingsNodeId id = FindChildId(*node, folded);
+        Observe(parent, std::move(folded), id);
+        return id;
     }
 
     SettingsNodeId CreateChild(SettingsNodeId parent, std::string_view name) override {
@@ -290,7 +292,7 @@ class CSqliteSettingsStore::Session : public ISettingsSession {
         }
         std::string folded = FoldSettingsName(name);
         if (const SettingsNodeId existing = FindChildId(*node, folded); existing != 0) {
-            node->listObserved = true;
+            Observe(parent, std::move(folded), existing);
             return existing;
         }
         // Missing in what this unit read: look again under the write lock, which may have
@@ -304,8 +306,7 @@ class CSqliteSettingsStore::Session : public ISettingsSession {
                 return 0;
             }
             if (const SettingsNodeId existing = FindChildId(*node, folded); existing != 0) {
-                node->listObserved = true;
-                return existing;
+                return existing;  // found under the write lock: nothing to check later
             }
         }
         // The row is written when the unit of work ends, together with its values.
@@ -333,7 +334,7 @@ class CSqliteSettingsStore::Session : public ISettingsSession {
         if (node == nullptr) {
             return 0;
         }
-        node->listObserved = true;
+        node->listWalked = true;
         return ChildTotal(*node);
     }
 
@@ -342,7 +343,7 @@ class CSqliteSettingsStore::Session : public ISettingsSession {
         if (node == nullptr) {
             return false;
         }
-        node->listObserved = true;
+        node->listWalked = true;
         if (index >= ChildTotal(*node)) {
             return false;
         }
@@ -355,7 +356,7 @@ class CSqliteSettingsStore::Session : public ISettingsSession {
         if (node == nullptr) {
             return 0;
         }
-        node->listObserved = true;
+        node->listWalked = true;
         if (index >= ChildTotal(*node)) {
             return 0;
         }
@@ -579,10 +580,18 @@ class CSqliteSettingsStore::Session : public ISettingsSession {
         bool dirty = false;           // the row is rewritten at the end (values or kids)
         bool isNew = false;
         // What the caller has been told of the key before the unit took the write lock: its
-        // list of children (a lookup or a walk) and its values. Only these must be as read
-        // when the unit re-reads the store under the lock.
-        bool listObserved = false;
+        // whole list of children (a walk or a count) and its values; single lookups are kept
+        // in m_lookups. Only these must be as read when the unit re-reads the store under the
+        // lock.
+        bool listWalked = false;
         bool valuesObserved = false;
+    };
+
+    // A lookup of a child by name and what it gave (0: missing).
+    struct Lookup {
+        SettingsNodeId parent = 0;
+        std::string fold;
+        SettingsNodeId id = 0;
     };
 
     // A row of the keys table as read.
@@ -618,6 +627,13 @@ class CSqliteSettingsStore::Session : public ISettingsSession {
         return false;
     }
 
+    // Remembers a lookup made before the unit writes, to check it again under the write lock.
+    void Observe(SettingsNodeId parent, std::string fold, SettingsNodeId id) {
+        if (!m_bWriting && !m_bWriteRefused) {
+            m_lookups.push_back(Lookup{parent, std::move(fold), id});
+        }
+    }
+
     bool ReadCounter() {
         Statement counter;
         if (!counter.Prepare(m_db, "SELECT next_id FROM counter") || counter.Step() != SQLITE_ROW) {
@@ -646,9 +662,14 @@ class CSqliteSettingsStore::Session : public ISettingsSession {
         const std::int64_t deadline = NowMs() + m_store.m_nBusyTimeoutMs;
         // A statement that writes nothing but needs the write lock. SQLite does not call the
         // busy handler for a read transaction that wants to write, so the wait is here.
+        // Every kind of busy but a stale snapshot passes (another writer, a recovery of the
+        // WAL index by a program that has just opened the file).
+        const auto busy = [](int code) {
+            return (code & 0xff) == SQLITE_BUSY && code != SQLITE_BUSY_SNAPSHOT;
+        };
         int rc = SQLITE_OK;
-        while ((rc = sqlite3_exec(m_db, "DELETE FROM counter WHERE 0", nullptr, nullptr,
-                                  nullptr)) == SQLITE_BUSY &&
+        while (busy(rc = sqlite3_exec(m_db, "DELETE FROM counter WHERE 0", nullptr, nullptr,
+                                      nullptr)) &&
                NowMs() < deadline) {
             std::this_thread::sleep_for(std::chrono::microseconds(500));
         }
@@ -656,7 +677,7 @@ class CSqliteSettingsStore::Session : public ISettingsSession {
             m_bWriting = true;
             return true;
         }
-        if (rc == SQLITE_BUSY) {
+        if (busy(rc)) {
             return RefuseWrites(kInUseHeadline, Sql("the settings are in use by another program"));
         }
         if (rc != SQLITE_BUSY_SNAPSHOT) {
@@ -696,6 +717,8 @@ class CSqliteSettingsStore::Session : public ISettingsSession {
     // the caller was told of must be unchanged (else the unit fails); the rest is replaced by
     // what is stored now. Called before any change, so the cache holds only what was read.
     bool Reread() {
+        std::stable_sort(m_lookups.begin(), m_lookups.end(),
+                         [](const Lookup& a, const Lookup& b) { return a.parent < b.parent; });
         std::vector<SettingsNodeId> listed;
         for (const auto& [id, node] : m_nodes) {
             if (node.childrenLoaded) {
@@ -734,7 +757,7 @@ class CSqliteSettingsStore::Session : public ISettingsSession {
         const std::vector<SettingsNodeId> old(
             parent.order.begin() + static_cast<std::ptrdiff_t>(parent.orderStart),
             parent.order.end());
-        if (parent.listObserved) {
+        if (parent.listWalked) {
             if (old.size() != rows.size()) {
                 return false;
             }
@@ -742,6 +765,19 @@ class CSqliteSettingsStore::Session : public ISettingsSession {
                 if (old[i] != rows[i].id || m_nodes[old[i]].name != rows[i].name) {
                     return false;
                 }
+            }
+        }
+        // Every lookup must find what it found then (the lookups are sorted by parent).
+        const auto first = std::lower_bound(
+            m_lookups.begin(), m_lookups.end(), parentId,
+            [](const Lookup& lookup, SettingsNodeId id) { return lookup.parent < id; });
+        for (auto it = first; it != m_lookups.end() && it->parent == parentId; ++it) {
+            const auto row = std::lower_bound(
+                rows.begin(), rows.end(), it->fold,
+                [](const Row& r, const std::string& fold) { return r.fold < fold; });
+            const SettingsNodeId now = row != rows.end() && row->fold == it->fold ? row->id : 0;
+            if (now != it->id) {
+                return false;
             }
         }
         std::vector<SettingsNodeId> order;
@@ -1150,7 +1186,8 @@ class CSqliteSettingsStore::Session : public ISettingsSession {
         Node* node = nullptr;
     };
     FoundNode m_found[2];
-    int m_nextFound = 0;  // the slot replaced by the next miss
+    int m_nextFound = 0;            // the slot replaced by the next miss
+    std::vector<Lookup> m_lookups;  // before the write lock
     std::vector<SettingsNodeId> m_newNodes;
     std::vector<SettingsNodeId> m_dirtyNodes;
     SettingsNodeId m_nextId = 0;

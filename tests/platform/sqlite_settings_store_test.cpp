@@ -508,6 +508,13 @@ TEST(SqliteSettingsStore, ACommitBetweenReadAndWriteIsJoinedOrRefusedNeverLost) 
         {"the same key created by both", [](CSettingsRootKey& r) { ReadSetting(r, kMailerType); },
          [](CSettingsRootKey& r) { r.CreateSubKey("Concurrent").SetDWord("A", 1); },
          [](CSettingsRootKey& r) { return r.CreateSubKey("Concurrent").SetDWord("B", 2); }, true},
+        {"a sibling of the looked-up key added",
+         [](CSettingsRootKey& r) { r.OpenSubKey("AddressBook\\Address0", false); },
+         [](CSettingsRootKey& r) { r.CreateSubKey("AddressBook\\Address3"); },
+         [](CSettingsRootKey& r) {
+             return r.CreateSubKey("AddressBook\\Address0").SetString("Title", "x");
+         },
+         true},
         {"read values changed",
          [](CSettingsRootKey& r) { ReadSetting(r.OpenSubKey("Reply", false), kQuoteMark); },
          [](CSettingsRootKey& r) { r.CreateSubKey("Reply").SetString(kQuoteMark.name, "#"); },
@@ -566,6 +573,11 @@ TEST(SqliteSettingsStore, ACommitBetweenReadAndWriteIsJoinedOrRefusedNeverLost) 
             const CSettingsKey both = root.OpenSubKey("Concurrent", false);
             EXPECT_EQ(both.GetDWord("A", 0), 1u);
             EXPECT_EQ(both.GetDWord("B", 0), 2u);
+        } else if (std::string(c.name) == "a sibling of the looked-up key added") {
+            EXPECT_EQ(root.OpenSubKey(kAddressBookKey.name, false).GetSubKeyCount(), 4u);
+            EXPECT_EQ(
+                ReadSetting(root.OpenSubKey("AddressBook\\Address0", false), kAddressEntryTitle),
+                "x");
         } else if (std::string(c.name) == "read values changed") {
             EXPECT_EQ(ReadSetting(reply, kQuoteMark), "#");
         } else if (std::string(c.name) == "walked list grew") {
