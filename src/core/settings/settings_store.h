@@ -51,9 +51,10 @@ struct SettingsValue {
 /// when the session is made and is committed when the session object is destroyed, so a list
 /// rewrite made through one session is all-or-nothing for every other reader. A persistent
 /// store may begin it as a read and take the write lock at the first change; a change that
-/// cannot be made (the store is locked by another program past a short wait, read-only, or was
-/// changed by another program since this unit read it) returns false and LastFailure() says
-/// why; the unit then keeps what it read, makes no change and its Commit() returns false.
+/// cannot be made returns false and LastFailure() says why, and the unit writes nothing: when
+/// the store is locked by another program past a short wait or is read-only, the unit goes on
+/// reading and its Commit() returns false; when another program changed what this unit had
+/// read, the unit ends there (later operations fail).
 ///
 /// Names given to these operations are single levels (no backslash); CSettingsKey splits paths.
 class ISettingsSession {
