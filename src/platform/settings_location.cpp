@@ -92,7 +92,7 @@ class CUnavailableStore : public ISettingsStore {
 
 }  // namespace
 
-std::shared_ptr<ISettingsStore> OpenUserSettingsStore() {
+std::shared_ptr<ISettingsStore> OpenUserSettingsStore(int lockTimeoutMs) {
     const std::string path = SettingsFilePath();
     if (path.empty()) {
         return std::make_shared<CUnavailableStore>(
@@ -102,7 +102,8 @@ std::shared_ptr<ISettingsStore> OpenUserSettingsStore() {
     if (!CreateSettingsFolder(path, &error)) {
         return std::make_shared<CUnavailableStore>(error);
     }
-    return std::make_shared<CSqliteSettingsStore>(path);
+    return std::make_shared<CSqliteSettingsStore>(
+        path, lockTimeoutMs > 0 ? lockTimeoutMs : kSettingsLockTimeoutMs);
 }
 
 }  // namespace tessora

@@ -17,9 +17,14 @@ std::string SettingsFilePath();
 /// message in `error` when that fails.
 bool CreateSettingsFolder(const std::string& file, std::string* error);
 
+/// How long a command-line tool's change waits for another program's unit of work: a tool run
+/// from a script has no window to keep responsive, and failing would lose the script's change.
+inline constexpr int kSettingsToolLockTimeoutMs = 10000;
+
 /// The store in SettingsFilePath(), its folder created when missing. Always returns a store;
 /// when the file cannot be used, the store's LastError() names the file and the problem and
-/// every read gives its default.
-std::shared_ptr<ISettingsStore> OpenUserSettingsStore();
+/// every read gives its default. A change waits up to `lockTimeoutMs` for the write lock
+/// (0: the editor's short bound, kSettingsLockTimeoutMs).
+std::shared_ptr<ISettingsStore> OpenUserSettingsStore(int lockTimeoutMs = 0);
 
 }  // namespace tessora

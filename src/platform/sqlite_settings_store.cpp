@@ -42,6 +42,51 @@ constexpr const char* kCreateSchema =
 
 constexpr SettingsNodeId kTopId = 1;
 
+// Headlines of failures, Shift_JIS; the file's name follows.
+// 設定は他のﾌﾟﾛｸﾞﾗﾑが使用中です
+constexpr const char* kInUseHeadline =
+    "\x90\xdd\x92\xe8\x82\xcd\x91\xbc\x82\xcc\xcc\xdf\xdb\xb8\xde\xd7\xd1\x82\xaa\x8e\x67\x97\x70"
+    "\x92\x86\x82\xc5\x82\xb7";
+// 設定ﾌｧｲﾙは読み取り専用のため、変更を保存できません
+constexpr const char* kReadOnlyHeadline =
+    "\x90\xdd\x92\xe8\xcc\xa7\xb2\xd9\x82\xcd\x93\xc7\x82\xdd\x8e\xe6\x82\xe8\x90\xea\x97\x70"
+    "\x82\xcc\x82\xbd\x82\xdf\x81\x41\x95\xcf\x8d\x58\x82\xf0\x95\xdb\x91\xb6\x82\xc5\x82\xab"
+    "\x82\xdc\x82\xb9\x82\xf1";
+// 設定が他のﾌﾟﾛｸﾞﾗﾑに同時に変更されたため、変更を保存できませんでした
+constexpr const char* kChangedHeadline =
+    "\x90\xdd\x92\xe8\x82\xaa\x91\xbc\x82\xcc\xcc\xdf\xdb\xb8\xde\xd7\xd1\x82\xc9\x93\xaf\x8e\x9e"
+    "\x82\xc9\x95\xcf\x8d\x58\x82\xb3\x82\xea\x82\xbd\x82\xbd\x82\xdf\x81\x41\x95\xcf\x8d\x58"
+    "\x82\xf0\x95\xdb\x91\xb6\x82\xc5\x82\xab\x82\xdc\x82\xb9\x82\xf1\x82\xc5\x82\xb5\x82\xbd";
+// 設定ﾌｧｲﾙを読み書きできません
+constexpr const char* kAccessHeadline =
+    "\x90\xdd\x92\xe8\xcc\xa7\xb2\xd9\x82\xf0\x93\xc7\x82\xdd\x8f\x91\x82\xab\x82\xc5\x82\xab"
+    "\x82\xdc\x82\xb9\x82\xf1";
+
+// "file:" URI of a path, opened without locks or the files beside it (for a file that nothing
+// can change while it is open).
+std::string ImmutableUri(const std::string& path) {
+    static const char kHex[] = "0123456789ABCDEF";
+    std::string uri = "file:";
+    for (const char ch : path) {
+        const unsigned char c = static_cast<unsigned char>(ch);
+        if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
+            c == '/' || c == '-' || c == '_' || c == '.' || c == '~') {
+            uri += ch;
+        } else {
+            uri += '%';
+            uri += kHex[c >> 4];
+            uri += kHex[c & 15];
+        }
+    }
+    return uri + "?immutable=1";
+}
+
+std::int64_t NowMs() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
 // Loading a key's children reserves room for at most this many at once.
 constexpr std::int64_t kMaxReservedKids = 1 << 20;
 
@@ -196,24 +241,19 @@ class CSqliteSettingsStore::Session : public ISettingsSession {
     explicit Session(CSqliteSettingsStore& store) : m_store(store), m_db(store.m_db) {
         if (m_db == nullptr) {
             m_strLastError = store.m_strLastError;
+            m_failure = store.m_lastFailure;
             return;
         }
-        if (sqlite3_exec(m_db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) {
-            Fail(sqlite3_errcode(m_db) == SQLITE_BUSY
-                     ? "the settings are in use by another program (timed out waiting)"
-                     : std::string("cannot begin: ") + sqlite3_errmsg(m_db));
-            m_store.m_strLastError = m_strLastError;
+        // A read transaction: its snapshot is taken by the first read, and it never waits for
+        // another program's unit of work. The write lock is taken at the first change.
+        if (sqlite3_exec(m_db, "BEGIN", nullptr, nullptr, nullptr) != SQLITE_OK) {
+            Fail(Sql("cannot begin"));
             return;
         }
         m_bInTransaction = true;
-        Statement counter;
-        if (!counter.Prepare(m_db, "SELECT next_id FROM counter") || counter.Step() != SQLITE_ROW) {
-            Fail("the store's counter is missing (damaged file)");
-            m_store.m_strLastError = m_strLastError;
+        if (!ReadCounter()) {
             return;
         }
-        m_nextId = sqlite3_column_int64(counter.get(), 0);
-        m_nFirstNewId = m_nextId;
         Node& top = m_nodes[kTopId];
         top.id = kTopId;
         top.parent = 0;
@@ -239,7 +279,10 @@ class CSqliteSettingsStore::Session : public ISettingsSession {
         if (node == nullptr) {
             return 0;
         }
-        return FindChildId(*node, FoldSettingsName(name));
+        std::string folded = FoldSettingsName(name);
+        const SettingsNodeId id = FindChildId(*node, folded);
+        Observe(parent, std::move(folded), id);
+        return id;
     }
 
     SettingsNodeId CreateChild(SettingsNodeId parent, std::string_view name) override {
@@ -249,7 +292,22 @@ class CSqliteSettingsStore::Session : public ISettingsSession {
         }
         std::string folded = FoldSettingsName(name);
         if (const SettingsNodeId existing = FindChildId(*node, folded); existing != 0) {
+            Observe(parent, std::move(folded), existing);
             return existing;
+        }
+        // Missing in what this unit read: look again under the write lock, which may have
+        // brought in another program's newer list.
+        if (!m_bWriting) {
+            if (!BeginWriting()) {
+                return 0;
+            }
+            node = Children(parent);
+            if (node == nullptr) {
+                return 0;
+            }
+            if (const SettingsNodeId existing = FindChildId(*node, folded); existing != 0) {
+                return existing;  // found under the write lock: nothing to check later
+            }
         }
         // The row is written when the unit of work ends, together with its values.
         const SettingsNodeId id = m_nextId++;
@@ -273,12 +331,20 @@ class CSqliteSettingsStore::Session : public ISettingsSession {
 
     std::size_t ChildCount(SettingsNodeId parent) override {
         Node* node = Children(parent);
-        return node != nullptr ? ChildTotal(*node) : 0;
+        if (node == nullptr) {
+            return 0;
+        }
+        node->listWalked = true;
+        return ChildTotal(*node);
     }
 
     bool ChildNameAt(SettingsNodeId parent, std::size_t index, std::string* name) override {
         Node* node = Children(parent);
-        if (node == nullptr || index >= ChildTotal(*node)) {
+        if (node == nullptr) {
+            return false;
+        }
+        node->listWalked = true;
+        if (index >= ChildTotal(*node)) {
             return false;
         }
         *name = m_nodes[ChildIdAt(*node, index)].name;
@@ -287,7 +353,11 @@ class CSqliteSettingsStore::Session : public ISettingsSession {
 
     SettingsNodeId ChildAt(SettingsNodeId parent, std::size_t index, std::string* name) override {
         Node* node = Children(parent);
-        if (node == nullptr || index >= ChildTotal(*node)) {
+        if (node == nullptr) {
+            return 0;
+        }
+        node->listWalked = true;
+        if (index >= ChildTotal(*node)) {
             return 0;
         }
         const SettingsNodeId id = ChildIdAt(*node, index);
@@ -302,6 +372,9 @@ class CSqliteSettingsStore::Session : public ISettingsSession {
     }
 
     bool DeleteChild(SettingsNodeId parent, std::string_view name) override {
+        if (!BeginWriting()) {
+            return false;
+        }
         Node* node = Children(parent);
         if (node == nullptr) {
             return false;
@@ -323,6 +396,9 @@ class CSqliteSettingsStore::Session : public ISettingsSession {
     }
 
     bool DeleteTree(SettingsNodeId parent, std::string_view name) override {
+        if (!BeginWriting()) {
+            return false;
+        }
         Node* node = Children(parent);
         if (node == nullptr) {
             return false;
@@ -362,6 +438,7 @@ class CSqliteSettingsStore::Session : public ISettingsSession {
     bool GetValue(SettingsNodeId key, std::string_view name, SettingsValue* value) override {
         // Reads of a key that is not being changed look into its record as read.
         if (Node* node = Find(key); node != nullptr && !node->valuesParsed) {
+            node->valuesObserved = true;
             std::string_view storedName, storedData;
             const int found =
                 FindRawValue(node->rawValues, name, &storedName, &value->type, &storedData);
@@ -388,6 +465,7 @@ class CSqliteSettingsStore::Session : public ISettingsSession {
     bool ReadValue(SettingsNodeId key, std::string_view name, DWORD* type,
                    std::string* data) override {
         if (Node* node = Find(key); node != nullptr && !node->valuesParsed) {
+            node->valuesObserved = true;
             std::string_view storedName, storedData;
             const int found = FindRawValue(node->rawValues, name, &storedName, type, &storedData);
             if (found >= 0) {
@@ -412,7 +490,10 @@ class CSqliteSettingsStore::Session : public ISettingsSession {
 
     bool SetValue(SettingsNodeId key, std::string_view name, DWORD type,
                   std::string_view data) override {
-        ValueMap* values = key != kTopId ? Values(key, true) : nullptr;
+        if (key == kTopId || !BeginWriting()) {
+            return false;
+        }
+        ValueMap* values = Values(key, true);
         if (values == nullptr) {
             return false;
         }
@@ -426,7 +507,10 @@ class CSqliteSettingsStore::Session : public ISettingsSession {
     }
 
     bool DeleteValue(SettingsNodeId key, std::string_view name) override {
-        ValueMap* values = key != kTopId ? Values(key, true) : nullptr;
+        if (key == kTopId || !BeginWriting()) {
+            return false;
+        }
+        ValueMap* values = Values(key, true);
         return values != nullptr && values->erase(FoldSettingsName(name)) != 0;
     }
 
@@ -445,15 +529,18 @@ class CSqliteSettingsStore::Session : public ISettingsSession {
             return false;
         }
         m_bActive = false;
+        if (m_bWriteRefused || !m_bWriting) {
+            // Nothing to write: end the read. A unit whose change was refused reports it.
+            RollbackTransaction();
+            return !m_bWriteRefused;
+        }
         if (!Flush()) {
             RollbackTransaction();
-            m_store.m_strLastError = m_strLastError;
             return false;
         }
         if (sqlite3_exec(m_db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) {
             Fail(Sql("the settings could not be saved"));
             RollbackTransaction();
-            m_store.m_strLastError = m_strLastError;
             return false;
         }
         m_bInTransaction = false;
@@ -466,6 +553,7 @@ class CSqliteSettingsStore::Session : public ISettingsSession {
     }
 
     std::string LastError() const override { return m_strLastError; }
+    SystemError LastFailure() const override { return m_failure; }
 
   private:
     struct Node {
@@ -491,15 +579,269 @@ class CSqliteSettingsStore::Session : public ISettingsSession {
         std::int64_t storedKids = 0;  // the row's `kids` as read
         bool dirty = false;           // the row is rewritten at the end (values or kids)
         bool isNew = false;
+        // What the caller has been told of the key before the unit took the write lock: its
+        // whole list of children (a walk or a count) and its values; single lookups are kept
+        // in m_lookups. Only these must be as read when the unit re-reads the store under the
+        // lock.
+        bool listWalked = false;
+        bool valuesObserved = false;
+    };
+
+    // A lookup of a child by name and what it gave (0: missing).
+    struct Lookup {
+        SettingsNodeId parent = 0;
+        std::string fold;
+        SettingsNodeId id = 0;
+    };
+
+    // A row of the keys table as read.
+    struct Row {
+        std::string fold;
+        SettingsNodeId id = 0;
+        std::string name;
+        std::string_view vals;
+        std::int64_t kids = 0;
     };
 
     std::string Sql(const std::string& what) const { return what + ": " + sqlite3_errmsg(m_db); }
 
-    bool Fail(const std::string& problem) {
-        m_strLastError = m_store.m_strPath + ": " + problem;
-        m_store.m_strLastError = m_strLastError;
+    bool Fail(const std::string& problem, const char* headline = kAccessHeadline) {
+        Report(headline, problem);
         m_bActive = false;  // nothing of this unit of work may be committed now
         return false;
+    }
+
+    void Report(const char* headline, const std::string& problem) {
+        m_store.SetFailure(headline, problem);
+        m_strLastError = m_store.m_strLastError;
+        m_failure = m_store.m_lastFailure;
+    }
+
+    // A change this unit cannot make: the unit keeps what it read and makes no change; every
+    // later change fails at once with the same reason, and Commit() reports it.
+    bool RefuseWrites(const char* headline, const std::string& problem) {
+        Report(headline, problem);
+        m_bWriteRefused = true;
+        m_strRefusal = problem;
+        m_pRefusalHeadline = headline;
+        return false;
+    }
+
+    // Remembers a lookup made before the unit writes, to check it again under the write lock.
+    void Observe(SettingsNodeId parent, std::string fold, SettingsNodeId id) {
+        if (!m_bWriting && !m_bWriteRefused) {
+            m_lookups.push_back(Lookup{parent, std::move(fold), id});
+        }
+    }
+
+    bool ReadCounter() {
+        Statement counter;
+        if (!counter.Prepare(m_db, "SELECT next_id FROM counter") || counter.Step() != SQLITE_ROW) {
+            return Fail("the store's counter is missing (damaged file)");
+        }
+        m_nextId = sqlite3_column_int64(counter.get(), 0);
+        m_nFirstNewId = m_nextId;
+        return true;
+    }
+
+    // Turns the read transaction into the write transaction, before the first change is made.
+    bool BeginWriting() {
+        if (!m_bActive) {
+            return false;
+        }
+        if (m_bWriting) {
+            return true;
+        }
+        if (m_bWriteRefused) {
+            Report(m_pRefusalHeadline, m_strRefusal);
+            return false;
+        }
+        if (m_store.m_bReadOnly) {
+            return RefuseWrites(kReadOnlyHeadline, "the settings file is read-only");
+        }
+        const std::int64_t deadline = NowMs() + m_store.m_nBusyTimeoutMs;
+        // A statement that writes nothing but needs the write lock. SQLite does not call the
+        // busy handler for a read transaction that wants to write, so the wait is here.
+        // Every kind of busy but a stale snapshot passes (another writer, a recovery of the
+        // WAL index by a program that has just opened the file).
+        const auto busy = [](int code) {
+            return (code & 0xff) == SQLITE_BUSY && code != SQLITE_BUSY_SNAPSHOT;
+        };
+        int rc = SQLITE_OK;
+        while (busy(rc = sqlite3_exec(m_db, "DELETE FROM counter WHERE 0", nullptr, nullptr,
+                                      nullptr)) &&
+               NowMs() < deadline) {
+            std::this_thread::sleep_for(std::chrono::microseconds(500));
+        }
+        if (rc == SQLITE_OK) {
+            m_bWriting = true;
+            return true;
+        }
+        if (busy(rc)) {
+            return RefuseWrites(kInUseHeadline, Sql("the settings are in use by another program"));
+        }
+        if (rc != SQLITE_BUSY_SNAPSHOT) {
+            return Fail(Sql("cannot write"));
+        }
+        // Another program committed after this unit began reading: the write lock comes only
+        // with a newer snapshot. Take both, then check that what the caller was told still
+        // holds in it.
+        RollbackTransaction();
+        const std::int64_t left = deadline - NowMs();
+        const int savedTimeout = m_store.m_nBusyTimeoutMs;
+        m_store.m_nBusyTimeoutMs = static_cast<int>(left > 0 ? left : 0);
+        rc = sqlite3_exec(m_db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+        m_store.m_nBusyTimeoutMs = savedTimeout;
+        const bool locked = rc == SQLITE_OK;
+        if (!locked) {
+            if ((rc & 0xff) != SQLITE_BUSY) {
+                return Fail(Sql("cannot write"));
+            }
+            // Go on reading in a snapshot of its own, as consistent with what was read.
+            if (sqlite3_exec(m_db, "BEGIN", nullptr, nullptr, nullptr) != SQLITE_OK) {
+                return Fail(Sql("cannot begin"));
+            }
+        }
+        m_bInTransaction = true;
+        if (!ReadCounter() || !Reread()) {
+            return false;
+        }
+        if (!locked) {
+            return RefuseWrites(kInUseHeadline, "the settings are in use by another program");
+        }
+        m_bWriting = true;
+        return true;
+    }
+
+    // Re-reads every list of children this unit has read, in the current snapshot. The parts
+    // the caller was told of must be unchanged (else the unit fails); the rest is replaced by
+    // what is stored now. Called before any change, so the cache holds only what was read.
+    bool Reread() {
+        std::stable_sort(m_lookups.begin(), m_lookups.end(),
+                         [](const Lookup& a, const Lookup& b) { return a.parent < b.parent; });
+        std::vector<SettingsNodeId> listed;
+        for (const auto& [id, node] : m_nodes) {
+            if (node.childrenLoaded) {
+                listed.push_back(id);
+            }
+        }
+        std::vector<std::pair<std::size_t, std::size_t>> spans;
+        std::vector<Row> rows;
+        for (const SettingsNodeId parent : listed) {
+            if (m_nodes.find(parent) == m_nodes.end()) {
+                continue;  // gone with a key that another program removed
+            }
+            // A buffer per list, as the views into it must stay where they are.
+            std::string& buffer = m_rowBuffers.emplace_back();
+            rows.clear();
+            spans.clear();
+            if (!ReadRows(parent, &rows, &buffer, &spans)) {
+                return false;
+            }
+            for (std::size_t i = 0; i < rows.size(); ++i) {
+                rows[i].vals = std::string_view(buffer).substr(spans[i].first, spans[i].second);
+            }
+            if (!Replace(parent, rows)) {
+                return Fail(
+                    "the settings were changed by another program at the same time; "
+                    "this change was not saved",
+                    kChangedHeadline);
+            }
+        }
+        return true;
+    }
+
+    // Replaces the list of `parent` by `rows`; false when that changes what the caller saw.
+    bool Replace(SettingsNodeId parentId, const std::vector<Row>& rows) {
+        Node& parent = m_nodes[parentId];
+        const std::vector<SettingsNodeId> old(
+            parent.order.begin() + static_cast<std::ptrdiff_t>(parent.orderStart),
+            parent.order.end());
+        if (parent.listWalked) {
+            if (old.size() != rows.size()) {
+                return false;
+            }
+            for (std::size_t i = 0; i < rows.size(); ++i) {
+                if (old[i] != rows[i].id || m_nodes[old[i]].name != rows[i].name) {
+                    return false;
+                }
+            }
+        }
+        // Every lookup must find what it found then (the lookups are sorted by parent).
+        const auto first = std::lower_bound(
+            m_lookups.begin(), m_lookups.end(), parentId,
+            [](const Lookup& lookup, SettingsNodeId id) { return lookup.parent < id; });
+        for (auto it = first; it != m_lookups.end() && it->parent == parentId; ++it) {
+            const auto row = std::lower_bound(
+                rows.begin(), rows.end(), it->fold,
+                [](const Row& r, const std::string& fold) { return r.fold < fold; });
+            const SettingsNodeId now = row != rows.end() && row->fold == it->fold ? row->id : 0;
+            if (now != it->id) {
+                return false;
+            }
+        }
+        std::vector<SettingsNodeId> order;
+        order.reserve(rows.size());
+        for (const Row& row : rows) {
+            const bool known = m_nodes.find(row.id) != m_nodes.end();
+            Node& child = m_nodes[row.id];
+            if (known && child.valuesObserved && child.rawValues != row.vals) {
+                return false;
+            }
+            child.id = row.id;
+            child.parent = parentId;
+            child.fold = row.fold;
+            child.name = row.name;
+            child.rawLoaded = true;
+            child.rawValues = row.vals;
+            child.valuesParsed = false;
+            child.values.clear();
+            child.storedKids = row.kids;
+            order.push_back(row.id);
+        }
+        for (const SettingsNodeId id : old) {
+            if (std::find(order.begin(), order.end(), id) == order.end()) {
+                ForgetSubtree(id);
+            }
+        }
+        Node& node = m_nodes[parentId];
+        node.order = std::move(order);
+        node.orderStart = 0;
+        node.orderValid = true;
+        node.mapBuilt = false;
+        node.children.clear();
+        return true;
+    }
+
+    // The rows below `parent` in enumeration order; their values' records are appended to
+    // `buffer` at the offsets in `spans`.
+    bool ReadRows(SettingsNodeId parent, std::vector<Row>* rows, std::string* buffer,
+                  std::vector<std::pair<std::size_t, std::size_t>>* spans) {
+        Statement& select = m_selectChildren;
+        if (!select.Prepare(
+                m_db,
+                "SELECT fold, id, name, vals, kids FROM keys WHERE parent = ?1 ORDER BY fold")) {
+            return Fail(Sql("cannot read keys"));
+        }
+        select.Bind(1, parent);
+        int rc = SQLITE_ROW;
+        while ((rc = select.Step()) == SQLITE_ROW) {
+            Row& row = rows->emplace_back();
+            row.fold = ColumnBytes(select.get(), 0);
+            row.id = sqlite3_column_int64(select.get(), 1);
+            row.name = ColumnBytes(select.get(), 2);
+            const void* raw = sqlite3_column_blob(select.get(), 3);
+            const std::size_t rawSize =
+                static_cast<std::size_t>(sqlite3_column_bytes(select.get(), 3));
+            spans->emplace_back(buffer->size(), rawSize);
+            buffer->append(static_cast<const char*>(raw), raw != nullptr ? rawSize : 0);
+            row.kids = sqlite3_column_int64(select.get(), 4);
+        }
+        select.Reset();
+        if (rc != SQLITE_DONE) {
+            return Fail(Sql("cannot read keys"));
+        }
+        return true;
     }
 
     void RollbackTransaction() {
@@ -723,11 +1065,12 @@ class CSqliteSettingsStore::Session : public ISettingsSession {
                 Fail("the values of key \"" + node->name + "\" are damaged");
                 return nullptr;
             }
-            node->valuesParsed = true;
-            node->rawValues = std::string_view();
+            node->valuesParsed = true;  // rawValues stays: the record as read
         }
         if (forWrite) {
             MarkDirty(*node);
+        } else {
+            node->valuesObserved = true;
         }
         return &node->values;
     }
@@ -827,7 +1170,12 @@ class CSqliteSettingsStore::Session : public ISettingsSession {
     sqlite3* m_db;
     bool m_bActive = false;
     bool m_bInTransaction = false;
+    bool m_bWriting = false;  // the transaction holds the write lock
+    bool m_bWriteRefused = false;
+    std::string m_strRefusal;
+    const char* m_pRefusalHeadline = kAccessHeadline;
     std::string m_strLastError;
+    SystemError m_failure;
     // The cached keys of a session come and go together: a pool hands out their storage
     // without a system allocation each and releases it at once when the session ends.
     std::pmr::unsynchronized_pool_resource m_nodePool;
@@ -838,7 +1186,8 @@ class CSqliteSettingsStore::Session : public ISettingsSession {
         Node* node = nullptr;
     };
     FoundNode m_found[2];
-    int m_nextFound = 0;  // the slot replaced by the next miss
+    int m_nextFound = 0;            // the slot replaced by the next miss
+    std::vector<Lookup> m_lookups;  // before the write lock
     std::vector<SettingsNodeId> m_newNodes;
     std::vector<SettingsNodeId> m_dirtyNodes;
     SettingsNodeId m_nextId = 0;
@@ -851,8 +1200,8 @@ class CSqliteSettingsStore::Session : public ISettingsSession {
     Statement m_update;
 };
 
-CSqliteSettingsStore::CSqliteSettingsStore(std::string path, int busyTimeoutMs)
-    : m_strPath(std::move(path)), m_nBusyTimeoutMs(busyTimeoutMs) {
+CSqliteSettingsStore::CSqliteSettingsStore(std::string path, int lockTimeoutMs)
+    : m_strPath(std::move(path)), m_nBusyTimeoutMs(lockTimeoutMs) {
     if (!Open()) {
         sqlite3_close(m_db);
         m_db = nullptr;
@@ -864,7 +1213,13 @@ CSqliteSettingsStore::~CSqliteSettingsStore() {
 }
 
 void CSqliteSettingsStore::SetError(const std::string& problem) {
-    m_strLastError = m_strPath + ": " + problem;
+    SetFailure(kAccessHeadline, problem);
+}
+
+void CSqliteSettingsStore::SetFailure(const std::string& headline, const std::string& reason) {
+    m_strLastError = m_strPath + ": " + reason;
+    m_lastFailure.m_strText = headline + " (" + SystemNameToSjis(m_strPath) + ")";
+    m_lastFailure.m_strOsReason = reason;
 }
 
 bool CSqliteSettingsStore::Open() {
@@ -900,12 +1255,23 @@ bool CSqliteSettingsStore::Open() {
     }
     // A store and its sessions are used from one thread, so the connection needs no mutex of
     // its own: every column read of a walk would otherwise lock and unlock one.
-    if (sqlite3_open_v2(m_strPath.c_str(), &m_db,
-                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
-                        nullptr) != SQLITE_OK) {
+    int flags = m_bReadOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
+    std::string name = m_strPath;
+    if (m_bReadOnlyRetry) {
+        std::error_code ec;
+        if (std::filesystem::file_size(m_strPath + "-wal", ec) == 0 || ec) {
+            // Nothing pending beside the file, and in a folder no one can write no program can
+            // add anything: read the file as it is, without the lock files SQLite cannot make.
+            name = ImmutableUri(m_strPath);
+            flags |= SQLITE_OPEN_URI;
+        }
+    }
+    if (sqlite3_open_v2(name.c_str(), &m_db, flags | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) {
         SetError(std::string("cannot open: ") + (m_db ? sqlite3_errmsg(m_db) : "out of memory"));
         return false;
     }
+    // SQLite opens a file it may not write for reading only.
+    m_bReadOnly = m_bReadOnly || sqlite3_db_readonly(m_db, "main") == 1;
     // Only reads until the file is known to be ours, and closing must not move another
     // program's pending WAL changes into its file.
     sqlite3_db_config(m_db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
@@ -938,6 +1304,15 @@ bool CSqliteSettingsStore::Open() {
         objects = sqlite3_column_int64(marks, 2);
     }
     sqlite3_finalize(marks);
+    if (!read && exists && !m_bReadOnlyRetry &&
+        ((sqlite3_errcode(m_db) & 0xff) == SQLITE_CANTOPEN ||
+         (sqlite3_errcode(m_db) & 0xff) == SQLITE_READONLY)) {
+        // A file in a folder this process may not write: the files SQLite keeps beside a
+        // WAL database cannot be made, and reading needs none of them.
+        sqlite3_close(m_db);
+        m_db = nullptr;
+        return OpenReadOnly();
+    }
     if (!read) {
         SetError(std::string("damaged or not a settings file (it was left unchanged): ") +
                  sqlite3_errmsg(m_db));
@@ -972,7 +1347,19 @@ bool CSqliteSettingsStore::Open() {
         return false;
     }
     sqlite3_db_config(m_db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
-    return SetUpConnection();
+    if (!SetUpConnection()) {
+        return false;
+    }
+    if (m_bReadOnly) {
+        SetFailure(kReadOnlyHeadline, "the settings file is read-only; changes cannot be saved");
+    }
+    return true;
+}
+
+bool CSqliteSettingsStore::OpenReadOnly() {
+    m_bReadOnly = true;
+    m_bReadOnlyRetry = true;
+    return Open();
 }
 
 bool CSqliteSettingsStore::Initialize() {
@@ -1016,7 +1403,9 @@ bool CSqliteSettingsStore::Initialize() {
 }
 
 bool CSqliteSettingsStore::SetUpConnection() {
-    if (!SwitchToWal()) {
+    // A store opened for reading never writes, so its journal mode does not matter (and a file
+    // read without lock files reports none).
+    if (!m_bReadOnly && !SwitchToWal()) {
         return false;
     }
     if (sqlite3_exec(m_db, kConnectionSetup, nullptr, nullptr, nullptr) != SQLITE_OK) {
@@ -1085,6 +1474,14 @@ int CSqliteSettingsStore::WaitWhileBusy(void* store, int attempt) {
 
 std::string CSqliteSettingsStore::LastError() const {
     return m_strLastError;
+}
+
+SystemError CSqliteSettingsStore::LastFailure() const {
+    return m_lastFailure;
+}
+
+bool CSqliteSettingsStore::IsReadOnly() const {
+    return m_bReadOnly;
 }
 
 bool CSqliteSettingsStore::IsUsable() const {

@@ -1,11 +1,21 @@
 #pragma once
 /// The settings store in an SQLite database file: the store the program uses.
 ///
-/// One session is one write transaction (BEGIN IMMEDIATE), so a list rewrite is all-or-nothing
-/// for every reader, and several running editors take turns: a session waits up to
-/// kSettingsBusyTimeoutMs for another process's unit of work to end. The database runs in WAL
-/// mode with synchronous FULL, so a committed session survives a crash or power loss and a
-/// killed process leaves the file as its last commit left it.
+/// One session is one transaction, so a list rewrite is all-or-nothing for every reader. It
+/// begins as a read transaction, which never waits for another program's unit of work (WAL
+/// readers read the last commit), and takes the write lock at its first change, waiting up to
+/// kSettingsLockTimeoutMs for another program's unit of work to end. A change that cannot get
+/// the lock in that time fails, and the session and the store report "the settings are in use
+/// by another program" through LastFailure(). When another program committed after the session
+/// began reading, the session re-reads what it has read under the write lock: when that is
+/// unchanged it goes on as if it had begun then, otherwise the change fails with a reason and
+/// nothing of the unit is written. The database runs in WAL mode with synchronous FULL, so a
+/// committed session survives a crash or power loss and a killed process leaves the file as
+/// its last commit left it.
+///
+/// A store whose file or folder cannot be written (a read-only file, a read-only medium) opens
+/// read-only: IsReadOnly() is true, LastError() and LastFailure() say so, reads work and every
+/// change fails with that reason.
 ///
 /// A file that is not one of our stores (another program's SQLite database, any other file) or
 /// that is damaged is never written: the store reports the file and the problem through
@@ -26,8 +36,9 @@ struct sqlite3_stmt;
 
 namespace tessora {
 
-/// How long a session waits for another process's unit of work before it gives up.
-inline constexpr int kSettingsBusyTimeoutMs = 10000;
+/// How long a change waits for another process's unit of work before it fails: short, as the
+/// editor waits while it does.
+inline constexpr int kSettingsLockTimeoutMs = 2000;
 
 /// The value of PRAGMA application_id that marks our settings databases ("TsSt").
 inline constexpr int kSettingsApplicationId = 0x54735374;
@@ -37,20 +48,24 @@ inline constexpr int kSettingsSchemaVersion = 1;
 class CSqliteSettingsStore : public ISettingsStore {
   public:
     /// Opens (or creates) the store in `path`. Check IsUsable() or LastError() afterwards.
-    /// `busyTimeoutMs` is how long a session waits for another process's unit of work.
-    explicit CSqliteSettingsStore(std::string path, int busyTimeoutMs = kSettingsBusyTimeoutMs);
+    /// `lockTimeoutMs` is how long a change waits for another process's unit of work.
+    explicit CSqliteSettingsStore(std::string path, int lockTimeoutMs = kSettingsLockTimeoutMs);
     ~CSqliteSettingsStore() override;
     CSqliteSettingsStore(const CSqliteSettingsStore&) = delete;
     CSqliteSettingsStore& operator=(const CSqliteSettingsStore&) = delete;
 
     /// A session in its own transaction, or the session still alive in this process. When the
-    /// store is not usable, or the transaction cannot begin (another process holds the store
-    /// longer than the busy timeout), the session has no Top and LastError() says why.
-    /// The store must outlive its sessions.
+    /// store is not usable, or the transaction cannot begin, the session has no Top and
+    /// LastError() says why. The store must outlive its sessions.
     std::shared_ptr<ISettingsSession> BeginSession() override;
 
-    /// "<path>: <problem>" for the last failure to open, begin or commit; empty when none.
+    /// "<path>: <problem>" for the last failure to open, begin, write or commit; empty when
+    /// none.
     std::string LastError() const override;
+    /// The same failure with a Shift_JIS headline naming the file and SQLite's text (or the
+    /// store's own problem) as the reason.
+    SystemError LastFailure() const override;
+    bool IsReadOnly() const override;
 
     /// The database file and the files SQLite keeps beside it ("-wal", "-shm", "-journal"),
     /// whether or not they exist at the moment, as Shift_JIS names (platform/file_names.h).
@@ -68,12 +83,19 @@ class CSqliteSettingsStore : public ISettingsStore {
     bool Initialize();
     bool SetUpConnection();
     bool SwitchToWal();
+    bool OpenReadOnly();
     void SetError(const std::string& problem);
-    /// sqlite3 busy handler: retries in short steps until the busy timeout has passed.
+    /// Records a failure: `headline` is Shift_JIS text before the file's name, `reason` the
+    /// problem (SQLite's text or the store's own).
+    void SetFailure(const std::string& headline, const std::string& reason);
+    /// sqlite3 busy handler: retries in short steps until the lock timeout has passed.
     static int WaitWhileBusy(void* store, int attempt);
 
     std::string m_strPath;
     int m_nBusyTimeoutMs;
+    bool m_bReadOnly = false;
+    bool m_bReadOnlyRetry = false;  // opened again for reading after a read-write open failed
+    SystemError m_lastFailure;
     std::int64_t m_nBusySinceMs = 0;  // when the current wait for the file's lock began
     sqlite3* m_db = nullptr;
     std::weak_ptr<Session> m_active;

@@ -3,10 +3,14 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 #include <stdlib.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 
@@ -273,7 +277,8 @@ TEST(SqliteSettingsStore, BusyStoreGivesASessionWithoutTop) {
     const std::string path = folder.File("settings.db");
     CSqliteSettingsStore store(path, 100);
     ASSERT_TRUE(store.IsUsable());
-    // Another connection holds the write lock, as another editor's open root key would.
+    // Another connection holds the write lock (another program in the middle of a change)
+    // while the product's key does not exist yet: the root key cannot be made.
     sqlite3* other = nullptr;
     ASSERT_EQ(sqlite3_open(path.c_str(), &other), SQLITE_OK);
     ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
@@ -346,6 +351,319 @@ TEST(SqliteSettingsStore, FailedCommitIsReportedAndChangesNothing) {
     CSettingsRootKey root(store, kMakerName, kProductName);
     EXPECT_EQ(ReadSetting(root.OpenSubKey("URL\\URL0", false), kUrlEntryUrl),
               "http://old.example/");
+}
+
+// Headlines the store gives, Shift_JIS (the file's name follows them).
+// 設定は他のﾌﾟﾛｸﾞﾗﾑが使用中です
+const std::string kInUse =
+    "\x90\xdd\x92\xe8\x82\xcd\x91\xbc\x82\xcc\xcc\xdf\xdb\xb8\xde\xd7\xd1\x82\xaa\x8e\x67\x97\x70"
+    "\x92\x86\x82\xc5\x82\xb7";
+// 設定ﾌｧｲﾙは読み取り専用のため、変更を保存できません
+const std::string kReadOnly =
+    "\x90\xdd\x92\xe8\xcc\xa7\xb2\xd9\x82\xcd\x93\xc7\x82\xdd\x8e\xe6\x82\xe8\x90\xea\x97\x70"
+    "\x82\xcc\x82\xbd\x82\xdf\x81\x41\x95\xcf\x8d\x58\x82\xf0\x95\xdb\x91\xb6\x82\xc5\x82\xab"
+    "\x82\xdc\x82\xb9\x82\xf1";
+// 設定が他のﾌﾟﾛｸﾞﾗﾑに同時に変更されたため、変更を保存できませんでした
+const std::string kChanged =
+    "\x90\xdd\x92\xe8\x82\xaa\x91\xbc\x82\xcc\xcc\xdf\xdb\xb8\xde\xd7\xd1\x82\xc9\x93\xaf\x8e\x9e"
+    "\x82\xc9\x95\xcf\x8d\x58\x82\xb3\x82\xea\x82\xbd\x82\xbd\x82\xdf\x81\x41\x95\xcf\x8d\x58"
+    "\x82\xf0\x95\xdb\x91\xb6\x82\xc5\x82\xab\x82\xdc\x82\xb9\x82\xf1\x82\xc5\x82\xb5\x82\xbd";
+
+bool StartsWith(const std::string& text, const std::string& start) {
+    return text.compare(0, start.size(), start) == 0;
+}
+
+std::int64_t ElapsedMs(std::chrono::steady_clock::time_point since) {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() -
+                                                                 since)
+        .count();
+}
+
+// A store with a few settings, as an earlier run of the editor left it.
+void WriteSampleStore(const std::string& path) {
+    CSqliteSettingsStore store(path);
+    CSettingsRootKey root(store, kMakerName, kProductName);
+    root.SetDWord(kMailerType.name, 100);
+    root.CreateSubKey("Reply").SetString(kQuoteMark.name, "|");
+    CSettingsKey book = root.RecreateSubKey(kAddressBookKey.name);
+    for (int i = 0; i < 3; ++i) {
+        book.CreateSubKey(EntryKeyName(kAddressBookKey, i))
+            .SetString(kAddressEntryTitle.name, std::string("T").append(std::to_string(i)));
+    }
+}
+
+// Another program in the middle of a unit of work: it holds the write lock with a change not
+// yet committed.
+class LockHolder {
+  public:
+    explicit LockHolder(const std::string& path) {
+        EXPECT_EQ(sqlite3_open(path.c_str(), &m_db), SQLITE_OK);
+        EXPECT_EQ(sqlite3_exec(m_db,
+                               "BEGIN IMMEDIATE; UPDATE keys SET vals = x'' "
+                               "WHERE name = CAST('Reply' AS BLOB)",
+                               nullptr, nullptr, nullptr),
+                  SQLITE_OK);
+    }
+    ~LockHolder() { Release(); }
+    void Release() {
+        if (m_db != nullptr) {
+            sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+            sqlite3_close(m_db);
+            m_db = nullptr;
+        }
+    }
+
+  private:
+    sqlite3* m_db = nullptr;
+};
+
+TEST(SqliteSettingsStore, ReadsDoNotWaitForAnotherProgramsUnitOfWork) {
+    TempFolder folder;
+    const std::string path = folder.File("settings.db");
+    WriteSampleStore(path);
+    LockHolder other(path);
+    // A long lock timeout: a read that waited for the lock would take all of it.
+    CSqliteSettingsStore store(path, 5000);
+    ASSERT_TRUE(store.IsUsable()) << store.LastError();
+    const auto start = std::chrono::steady_clock::now();
+    {
+        CSettingsRootKey root(store, kMakerName, kProductName);
+        ASSERT_TRUE(root.IsOpen()) << store.LastError();
+        EXPECT_EQ(ReadSetting(root, kMailerType), 100u);
+        // The last commit, not the other program's change in progress.
+        EXPECT_EQ(ReadSetting(root.OpenSubKey("Reply", false), kQuoteMark), "|");
+        const CSettingsKey book = root.OpenSubKey(kAddressBookKey.name, false);
+        ASSERT_EQ(book.GetSubKeyCount(), 3u);
+        EXPECT_EQ(ReadSetting(book.OpenSubKeyAt(2), kAddressEntryTitle), "T2");
+    }
+    EXPECT_LT(ElapsedMs(start), 2500);
+    EXPECT_TRUE(store.LastError().empty()) << store.LastError();
+}
+
+TEST(SqliteSettingsStore, AChangeUnderAHeldLockFailsWithinTheBoundAndSaysWhy) {
+    TempFolder folder;
+    const std::string path = folder.File("settings.db");
+    WriteSampleStore(path);
+    const std::string before = ReadAll(path);
+    LockHolder other(path);
+    constexpr int kBoundMs = 300;
+    CSqliteSettingsStore store(path, kBoundMs);
+    {
+        CSettingsRootKey root(store, kMakerName, kProductName);
+        ASSERT_TRUE(root.IsOpen());
+        auto start = std::chrono::steady_clock::now();
+        EXPECT_FALSE(root.SetDWord(kMailerType.name, 1));
+        const std::int64_t waited = ElapsedMs(start);
+        EXPECT_GE(waited, kBoundMs - 10);
+        EXPECT_LT(waited, kBoundMs + 1500);
+        const SystemError failure = root.GetLastFailure();
+        EXPECT_TRUE(StartsWith(failure.m_strText, kInUse)) << failure.m_strText;
+        EXPECT_NE(failure.m_strText.find("settings.db"), std::string::npos);
+        EXPECT_NE(failure.m_strOsReason.find("in use by another program"), std::string::npos)
+            << failure.m_strOsReason;
+        EXPECT_EQ(store.LastFailure().m_strText, failure.m_strText);
+        // Later changes of the same unit fail at once, for the same reason; reads go on.
+        start = std::chrono::steady_clock::now();
+        EXPECT_FALSE(root.CreateSubKey("Reply").SetString(kQuoteMark.name, "#"));
+        EXPECT_FALSE(root.DeleteSubKey(kAddressBookKey.name));
+        EXPECT_LT(ElapsedMs(start), kBoundMs);
+        EXPECT_TRUE(StartsWith(root.GetLastFailure().m_strText, kInUse));
+        EXPECT_EQ(ReadSetting(root, kMailerType), 100u);
+        EXPECT_EQ(root.OpenSubKey(kAddressBookKey.name, false).GetSubKeyCount(), 3u);
+    }
+    other.Release();
+    EXPECT_EQ(ReadAll(path), before);
+    // Once the other program is done, a new unit of work writes.
+    {
+        CSettingsRootKey root(store, kMakerName, kProductName);
+        EXPECT_TRUE(root.SetDWord(kMailerType.name, 1));
+    }
+    CSqliteSettingsStore again(path);
+    CSettingsRootKey root(again, kMakerName, kProductName);
+    EXPECT_EQ(ReadSetting(root, kMailerType), 1u);
+}
+
+TEST(SqliteSettingsStore, ACommitBetweenReadAndWriteIsJoinedOrRefusedNeverLost) {
+    // Each case: what this unit reads first, what another program commits meanwhile, what this
+    // unit then writes, and whether that write can go on (the other program's commit did not
+    // change anything this unit was told).
+    struct Case {
+        const char* name;
+        std::function<void(CSettingsRootKey&)> read;
+        std::function<void(CSettingsRootKey&)> other;
+        std::function<bool(CSettingsRootKey&)> write;
+        bool joins;
+    };
+    const std::vector<Case> cases = {
+        {"another key's values changed", [](CSettingsRootKey& r) { ReadSetting(r, kMailerType); },
+         [](CSettingsRootKey& r) { r.CreateSubKey("Reply").SetString(kQuoteMark.name, "#"); },
+         [](CSettingsRootKey& r) { return r.SetDWord(kMailerType.name, 2); }, true},
+        {"values of the written key changed but not read",
+         [](CSettingsRootKey& r) { r.OpenSubKey("Reply", false); },
+         [](CSettingsRootKey& r) { r.CreateSubKey("Reply").SetString("Other", "o"); },
+         [](CSettingsRootKey& r) {
+             return r.CreateSubKey("Reply").SetString(kQuoteMark.name, "#");
+         },
+         true},
+        {"the same key created by both", [](CSettingsRootKey& r) { ReadSetting(r, kMailerType); },
+         [](CSettingsRootKey& r) { r.CreateSubKey("Concurrent").SetDWord("A", 1); },
+         [](CSettingsRootKey& r) { return r.CreateSubKey("Concurrent").SetDWord("B", 2); }, true},
+        {"a sibling of the looked-up key added",
+         [](CSettingsRootKey& r) { r.OpenSubKey("AddressBook\\Address0", false); },
+         [](CSettingsRootKey& r) { r.CreateSubKey("AddressBook\\Address3"); },
+         [](CSettingsRootKey& r) {
+             return r.CreateSubKey("AddressBook\\Address0").SetString("Title", "x");
+         },
+         true},
+        {"read values changed",
+         [](CSettingsRootKey& r) { ReadSetting(r.OpenSubKey("Reply", false), kQuoteMark); },
+         [](CSettingsRootKey& r) { r.CreateSubKey("Reply").SetString(kQuoteMark.name, "#"); },
+         [](CSettingsRootKey& r) {
+             return r.CreateSubKey("Reply").SetString(kQuoteMark.name, "%");
+         },
+         false},
+        {"walked list grew",
+         [](CSettingsRootKey& r) { r.OpenSubKey(kAddressBookKey.name, false).GetSubKeyCount(); },
+         [](CSettingsRootKey& r) { r.CreateSubKey("AddressBook\\Address3"); },
+         [](CSettingsRootKey& r) {
+             return r.CreateSubKey("AddressBook\\Address0").SetString("Title", "x");
+         },
+         false},
+        {"key found missing was created",
+         [](CSettingsRootKey& r) { r.OpenSubKey("Position", false); },
+         [](CSettingsRootKey& r) { r.CreateSubKey("Position").SetDWord("Left", 1); },
+         [](CSettingsRootKey& r) { return r.SetDWord(kMailerType.name, 2); }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder folder;
+        const std::string path = folder.File("settings.db");
+        WriteSampleStore(path);
+        CSqliteSettingsStore store(path);
+        CSqliteSettingsStore otherStore(path);
+        {
+            CSettingsRootKey root(store, kMakerName, kProductName);
+            c.read(root);
+            {
+                CSettingsRootKey other(otherStore, kMakerName, kProductName);
+                c.other(other);
+            }
+            ASSERT_TRUE(otherStore.LastError().empty()) << otherStore.LastError();
+            EXPECT_EQ(c.write(root), c.joins);
+            if (!c.joins) {
+                EXPECT_TRUE(StartsWith(root.GetLastFailure().m_strText, kChanged))
+                    << root.GetLastFailure().m_strOsReason;
+            }
+        }
+        EXPECT_EQ(store.LastError().empty(), c.joins) << store.LastError();
+        // The other program's commit is kept in every case; this unit's write only when it
+        // was allowed.
+        CSqliteSettingsStore check(path);
+        CSettingsRootKey root(check, kMakerName, kProductName);
+        const CSettingsKey reply = root.OpenSubKey("Reply", false);
+        if (std::string(c.name) == "another key's values changed") {
+            EXPECT_EQ(ReadSetting(reply, kQuoteMark), "#");
+            EXPECT_EQ(ReadSetting(root, kMailerType), 2u);
+        } else if (std::string(c.name) == "values of the written key changed but not read") {
+            std::string other;
+            EXPECT_TRUE(reply.GetString("Other", other, ""));
+            EXPECT_EQ(other, "o");
+            EXPECT_EQ(ReadSetting(reply, kQuoteMark), "#");
+        } else if (std::string(c.name) == "the same key created by both") {
+            const CSettingsKey both = root.OpenSubKey("Concurrent", false);
+            EXPECT_EQ(both.GetDWord("A", 0), 1u);
+            EXPECT_EQ(both.GetDWord("B", 0), 2u);
+        } else if (std::string(c.name) == "a sibling of the looked-up key added") {
+            EXPECT_EQ(root.OpenSubKey(kAddressBookKey.name, false).GetSubKeyCount(), 4u);
+            EXPECT_EQ(
+                ReadSetting(root.OpenSubKey("AddressBook\\Address0", false), kAddressEntryTitle),
+                "x");
+        } else if (std::string(c.name) == "read values changed") {
+            EXPECT_EQ(ReadSetting(reply, kQuoteMark), "#");
+        } else if (std::string(c.name) == "walked list grew") {
+            EXPECT_EQ(root.OpenSubKey(kAddressBookKey.name, false).GetSubKeyCount(), 4u);
+            EXPECT_EQ(
+                ReadSetting(root.OpenSubKey("AddressBook\\Address0", false), kAddressEntryTitle),
+                "T0");
+        } else {
+            EXPECT_EQ(root.OpenSubKey("Position", false).GetDWord("Left", 0), 1u);
+            EXPECT_EQ(ReadSetting(root, kMailerType), 100u);
+        }
+    }
+}
+
+// Runs `check` in a child process that cannot override file permissions (as the superuser
+// would): the exit code of `check`, or 77 when no such user can be had.
+int RunUnprivileged(const std::function<int()>& check) {
+    std::fflush(nullptr);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) {
+            ::_exit(77);
+        }
+        ::_exit(check());
+    }
+    int status = 0;
+    if (pid < 0 || ::waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) {
+        return -1;
+    }
+    return WEXITSTATUS(status);
+}
+
+TEST(SqliteSettingsStore, AReadOnlyFileOrFolderOpensForReading) {
+    struct Case {
+        const char* name;
+        bool fileReadOnly;
+        bool folderReadOnly;
+    };
+    for (const Case c : {Case{"read-only file", true, false}, Case{"read-only folder", false, true},
+                         Case{"both", true, true}}) {
+        SCOPED_TRACE(c.name);
+        TempFolder folder;
+        const std::string path = folder.File("settings.db");
+        WriteSampleStore(path);
+        const std::string before = ReadAll(path);
+        const fs::path dir = fs::path(path).parent_path();
+        fs::permissions(path, c.fileReadOnly ? fs::perms(0444) : fs::perms(0666));
+        fs::permissions(dir, c.folderReadOnly ? fs::perms(0555) : fs::perms(0777));
+        const int result = RunUnprivileged([&path] {
+            if (::access(path.c_str(), W_OK) == 0 &&
+                ::access(fs::path(path).parent_path().c_str(), W_OK) == 0) {
+                return 77;  // permissions are not enforced here
+            }
+            CSqliteSettingsStore store(path);
+            if (!store.IsUsable() || !store.IsReadOnly()) {
+                std::fprintf(stderr, "not opened read-only: %s\n", store.LastError().c_str());
+                return 1;
+            }
+            if (store.LastError().find("read-only") == std::string::npos ||
+                store.LastError().find("damaged") != std::string::npos ||
+                !StartsWith(store.LastFailure().m_strText, kReadOnly)) {
+                std::fprintf(stderr, "unclear reason: %s\n", store.LastError().c_str());
+                return 2;
+            }
+            CSettingsRootKey root(store, kMakerName, kProductName);
+            if (ReadSetting(root, kMailerType) != 100u ||
+                ReadSetting(root.OpenSubKey("Reply", false), kQuoteMark) != "|" ||
+                root.OpenSubKey(kAddressBookKey.name, false).GetSubKeyCount() != 3u) {
+                std::fprintf(stderr, "reads failed: %s\n", store.LastError().c_str());
+                return 3;
+            }
+            if (root.SetDWord(kMailerType.name, 1) ||
+                !StartsWith(root.GetLastFailure().m_strText, kReadOnly)) {
+                std::fprintf(stderr, "write not refused: %s\n", store.LastError().c_str());
+                return 4;
+            }
+            return 0;
+        });
+        fs::permissions(dir, fs::perms(0700));
+        fs::permissions(path, fs::perms(0600));
+        if (result == 77) {
+            GTEST_SKIP() << "file permissions are not enforced for this user";
+        }
+        EXPECT_EQ(result, 0);
+        EXPECT_EQ(ReadAll(path), before);
+    }
 }
 
 TEST(SettingsLocation, EnvironmentChoosesTheFile) {

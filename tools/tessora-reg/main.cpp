@@ -15,6 +15,6 @@ int main(int argc, char** argv) {
     const std::string path = tessora::SettingsFilePath();
     const std::unique_ptr<tessora::IFileSystem> files = tessora::CreateFileSystem();
     return tessora::RunRegTool(
-        args, [] { return tessora::OpenUserSettingsStore(); },
+        args, [] { return tessora::OpenUserSettingsStore(tessora::kSettingsToolLockTimeoutMs); },
         path.empty() ? std::string("the settings file") : path, *files, stdout, stderr);
 }

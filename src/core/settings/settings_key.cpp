@@ -258,6 +258,10 @@ std::vector<SettingsValue> CSettingsKey::GetValues() const {
     return IsOpen() ? m_session->Values(m_hKey) : std::vector<SettingsValue>();
 }
 
+SystemError CSettingsKey::GetLastFailure() const {
+    return m_session != nullptr ? m_session->LastFailure() : SystemError();
+}
+
 CSettingsRootKey::CSettingsRootKey(std::string_view maker, std::string_view product) {
     const std::shared_ptr<ISettingsStore> store = GetDefaultSettingsStore();
     if (store != nullptr) {

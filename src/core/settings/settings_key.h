@@ -48,7 +48,9 @@ class CSettingsKey {
     /// first zero byte.
     bool GetString(std::string_view name, std::string& out, std::string_view def) const;
 
-    /// Stores `size` bytes of `data` under `type`.
+    /// Stores `size` bytes of `data` under `type`. FALSE when the store refuses the change
+    /// (locked by another program, read-only, changed meanwhile, a key without handle):
+    /// GetLastFailure() says why. The same holds for every write below.
     bool SetValue(std::string_view name, DWORD type, const void* data, DWORD size);
     /// Stores REG_DWORD, 4 bytes little-endian.
     bool SetDWord(std::string_view name, DWORD value);
@@ -74,6 +76,11 @@ class CSettingsKey {
 
     /// Every value of this key (for the export and the import tool).
     std::vector<SettingsValue> GetValues() const;
+
+    /// Why the last operation of this key's unit of work failed (a write refused because the
+    /// store is locked by another program or read-only, a damaged key): the session's
+    /// LastFailure(). Empty for a key without handle or when nothing failed.
+    SystemError GetLastFailure() const;
 
   protected:
     CSettingsKey(std::shared_ptr<ISettingsSession> session, SettingsNodeId key, std::string name,

@@ -61,6 +61,22 @@ SettingsNodeId ISettingsSession::ChildAt(SettingsNodeId parent, std::size_t inde
     return ChildNameAt(parent, index, name) ? OpenChild(parent, *name) : 0;
 }
 
+SystemError ISettingsSession::LastFailure() const {
+    SystemError failure;
+    failure.m_strOsReason = LastError();
+    return failure;
+}
+
+SystemError ISettingsStore::LastFailure() const {
+    SystemError failure;
+    failure.m_strOsReason = LastError();
+    return failure;
+}
+
+bool ISettingsStore::IsReadOnly() const {
+    return false;
+}
+
 std::vector<std::string> ISettingsStore::OpenFiles() const {
     return {};
 }

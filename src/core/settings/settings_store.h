@@ -14,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/system/system_error.h"
 #include "core/types.h"
 
 namespace tessora {
@@ -48,7 +49,12 @@ struct SettingsValue {
 
 /// One unit of work on the store. For a persistent store this is one transaction: it begins
 /// when the session is made and is committed when the session object is destroyed, so a list
-/// rewrite made through one session is all-or-nothing for every other reader.
+/// rewrite made through one session is all-or-nothing for every other reader. A persistent
+/// store may begin it as a read and take the write lock at the first change; a change that
+/// cannot be made returns false and LastFailure() says why, and the unit writes nothing: when
+/// the store is locked by another program past a short wait or is read-only, the unit goes on
+/// reading and its Commit() returns false; when another program changed what this unit had
+/// read, the unit ends there (later operations fail).
 ///
 /// Names given to these operations are single levels (no backslash); CSettingsKey splits paths.
 class ISettingsSession {
@@ -104,6 +110,9 @@ class ISettingsSession {
 
     /// Text of the last failure (for tools that report it), empty when none.
     virtual std::string LastError() const = 0;
+    /// The last failure for a window: a Shift_JIS headline and the store's own reason. Empty
+    /// when none. The default has LastError() as the reason and no headline.
+    virtual SystemError LastFailure() const;
 };
 
 /// A settings store: hands out sessions.
@@ -119,6 +128,12 @@ class ISettingsStore {
 
     /// Text of the last failure to open or begin (for tools and the one-time user notice).
     virtual std::string LastError() const = 0;
+    /// The last failure to open, begin, write or commit, for a window (see ISettingsSession).
+    /// Empty when none. The default has LastError() as the reason and no headline.
+    virtual SystemError LastFailure() const;
+    /// TRUE when the store could be opened only for reading (a read-only file or medium):
+    /// reads work, every change fails with LastFailure() saying so. False by default.
+    virtual bool IsReadOnly() const;
 
     /// The files the store keeps its data in or has open (Shift_JIS names, as IFileSystem
     /// takes them), so that a writer can refuse to replace one of them; files that do not exist

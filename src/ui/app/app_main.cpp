@@ -56,10 +56,16 @@ int RunEditor(QApplication& app, const std::vector<std::string>& args) {
     std::shared_ptr<ISettingsStore> store = OpenUserSettingsStore();
     SetDefaultSettingsStore(store);
     CQtUserPrompts prompts;
-    // A damaged store reads as defaults; say so once, before anything else.
-    if (const std::string problem = store->LastError(); !problem.empty())
+    // A damaged store reads as defaults, a read-only one as stored; say so once, before
+    // anything else.
+    if (store->IsReadOnly()) {
+        const SystemError failure = store->LastFailure();
+        prompts.ShowError(SjisToQString(failure.m_strText),
+                          QString::fromLocal8Bit(failure.m_strOsReason.c_str()));
+    } else if (const std::string problem = store->LastError(); !problem.empty()) {
         prompts.ShowError(T(u"設定ﾌｧｲﾙを読めないため、既定の設定で起動します。"),
                           QString::fromLocal8Bit(problem.c_str()));
+    }
 
     CMailerUi ui;
     const std::unique_ptr<IProcessLauncher> launcher = CreateProcessLauncher();
