@@ -11,6 +11,8 @@
 #include <QTest>
 #include <QTreeWidget>
 
+#include <sqlite3.h>
+
 #include <algorithm>
 #include <memory>
 #include <sstream>
@@ -508,6 +510,41 @@ class SettingsSheetTest : public QObject {
         QCOMPARE(stored, std::string("/opt/al/AlSend.exe"));
         root.OpenSubKey(kAlMail16Key.path, false).GetString(kExecPath.name, stored, "");
         QCOMPARE(stored, std::string("AlMail.exe"));
+    }
+
+    // Another program holds the store's write lock: OK tells the user once, in the store's
+    // words, stores nothing and keeps the edits; once the lock is free, OK stores them.
+    void aStoreLockedByAnotherProgramIsToldOnce() {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const std::string path = QFile::encodeName(dir.filePath(u"settings.db"_s)).toStdString();
+        CSqliteSettingsStore store(path, 200);
+        QVERIFY(store.LastError().empty());
+        testing::FakeServices fakes;
+        CMailerHolder holder(fakes.Bundle(&store));
+        holder.ReplaceFromSettings();
+        CFakeUserPrompts prompts;
+        CSettingSheet sheet(holder, prompts);
+        sheet.OnInitDialog();
+        Choose(sheet.m_mailerPage, MAILER_NORMAL);
+        Type(sheet.m_mailerPage.MailerPathEdit(), u"/usr/bin/mailer"_s);
+
+        sqlite3* other = nullptr;
+        QCOMPARE(sqlite3_open(path.c_str(), &other), SQLITE_OK);
+        QCOMPARE(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+        sheet.accept();
+        QVERIFY(sheet.result() != int(QDialog::Accepted));
+        QCOMPARE(prompts.m_errors.size(), size_t(1));
+        QVERIFY2(!prompts.m_errors[0].osReason.isEmpty(), qPrintable(prompts.m_errors[0].headline));
+        QCOMPARE(sheet.m_mailerPage.MailerPathEdit()->text(), u"/usr/bin/mailer"_s);
+        QCOMPARE(sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(other);
+
+        sheet.accept();
+        QCOMPARE(sheet.result(), int(QDialog::Accepted));
+        QCOMPARE(prompts.m_errors.size(), size_t(1));
+        const CSettingsKey root = OpenProductKey(store);
+        QCOMPARE(root.GetDWord(kMailerType.name, 0), DWORD(MAILER_NORMAL));
     }
 
     void aPathShiftJisCannotHoldIsRefused() {

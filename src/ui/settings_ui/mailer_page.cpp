@@ -17,6 +17,7 @@
 #include "platform/file_names.h"
 #include "ui/dialogs/dialog_units.h"
 #include "ui/editor/user_prompts.h"
+#include "ui/settings_ui/settings_work.h"
 #include "ui/text/sjis_codec.h"
 
 namespace tessora {
@@ -283,7 +284,9 @@ bool CMailerPage::OnApply() {
     m_pMailer->m_strExecPath = PathToSjis(m_strExecPath);
     CSettingsKey root = m_pMailer->GetServices().OpenProductKey();
     if (!root.SetDWord(kMailerType.name, m_pMailer->GetType())) {
-        m_prompts.ShowError(T(u"使用するﾒｰﾗを設定に書き込めませんでした。"));
+        // The store says why (another program holding the settings, a read-only file).
+        m_prompts.ShowError(T(u"使用するﾒｰﾗを設定に書き込めませんでした。"),
+                            StoreFailureReason(root.GetLastFailure()));
         return false;
     }
     return true;

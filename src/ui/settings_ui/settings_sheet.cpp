@@ -169,13 +169,16 @@ bool CSettingSheet::ApplyPages() {
     working->SaveSettings();
     if (session != nullptr) {
         const bool stored = session->Commit();
-        const std::string reason = stored ? std::string() : session->LastError();
+        // Why the unit failed: the store's own account of a refused change (another program
+        // holding the settings, a read-only file) or of the commit.
+        const SystemError failure = stored ? SystemError() : session->LastFailure();
+        const std::string error = stored ? std::string() : session->LastError();
         session.reset();
         if (!stored) {
             // Nothing was stored, so the edits stay changed and Apply stays available.
             m_mailerPage.SetModified(true);
             m_prompts.ShowError(T(u"設定を保存できませんでした。変更は保存されていません。"),
-                                QString::fromLocal8Bit(reason.c_str()));
+                                StoreFailureReason(failure, error));
             return false;
         }
     }

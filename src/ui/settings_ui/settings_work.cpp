@@ -30,6 +30,17 @@ bool CSettingsWorkScope::Active() {
     return g_nWorkScopes > 0;
 }
 
+QString StoreFailureReason(const SystemError& failure, const std::string& fallback) {
+    QString reason = SjisToQString(failure.m_strText);
+    const std::string& osReason = !failure.m_strOsReason.empty() ? failure.m_strOsReason : fallback;
+    if (!osReason.empty()) {
+        if (!reason.isEmpty())
+            reason += u'\n';
+        reason += StoreReason(osReason);
+    }
+    return reason;
+}
+
 QString SettingsReadFailure() {
     return QStringLiteral("設定を読み込めませんでした。既定の値を表示します。");
 }
@@ -48,12 +59,15 @@ bool RunSettingsWork(IUserPrompts& prompts, const QString& failure,
     if (CSettingsWorkScope::Active()) {
         // Inside the owner's unit of work: its commit decides for all of it.
         bool done = false;
+        SystemError why;
         {
             CSettingsRootKey root = OpenProductKey(*store);
             done = root.IsOpen() && work(root);
+            if (!done)
+                why = root.GetLastFailure();
         }
         if (!done)
-            prompts.ShowError(failure, StoreReason(store->LastError()));
+            prompts.ShowError(failure, StoreFailureReason(why, store->LastError()));
         return done;
     }
     // Holding the session makes the root key join it, so the commit can be asked for here
@@ -69,14 +83,15 @@ bool RunSettingsWork(IUserPrompts& prompts, const QString& failure,
     if (!done) {
         const std::string reason =
             session->LastError().empty() ? store->LastError() : session->LastError();
+        const SystemError why = session->LastFailure();
         session->Rollback();
-        prompts.ShowError(failure, StoreReason(reason));
+        prompts.ShowError(failure, StoreFailureReason(why, reason));
         return false;
     }
     if (!session->Commit()) {
         const std::string reason =
             session->LastError().empty() ? store->LastError() : session->LastError();
-        prompts.ShowError(failure, StoreReason(reason));
+        prompts.ShowError(failure, StoreFailureReason(session->LastFailure(), reason));
         return false;
     }
     return true;

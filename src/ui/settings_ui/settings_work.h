@@ -11,6 +11,7 @@
 #include <string>
 
 #include "core/settings/settings_key.h"
+#include "core/system/system_error.h"
 
 namespace tessora {
 
@@ -43,6 +44,11 @@ class CSettingsWorkScope {
 /// user told which characters cannot be stored) when Shift_JIS has no code for some of them.
 bool SettingTextToSjis(IUserPrompts& prompts, const QString& what, const QString& text,
                        std::string* sjis);
+
+/// The text shown under a headline for a store failure: the store's own Shift_JIS account
+/// (another program holding the settings, a read-only file) through the codec, and below it the
+/// system's words through the locale; `fallback` (the OS's encoding) when the failure has none.
+QString StoreFailureReason(const SystemError& failure, const std::string& fallback = {});
 
 /// The headlines the pages show.
 QString SettingsReadFailure();
