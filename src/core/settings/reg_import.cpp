@@ -1,7 +1,10 @@
 #include "core/settings/reg_import.h"
 
+#include <algorithm>
 #include <cstddef>
+#include <iterator>
 #include <optional>
+#include <utility>
 
 #include "core/settings/reg_export.h"
 #include "core/settings/settings_key.h"
@@ -234,11 +237,27 @@ class Parser {
                         pos += 2;
                         continue;
                     }
+                    // Version 5.00 files as registry editors write them (Wine's among them)
+                    // escape the line ends of multi-line texts, and a zero byte.
+                    if (m_bUnicode && pos + 1 < text.size()) {
+                        static constexpr std::pair<char, char> kEscapes[] = {
+                            {'r', '\r'}, {'n', '\n'}, {'0', '\0'}};
+                        const char letter = text[pos + 1];
+                        const auto* hit =
+                            std::find_if(std::begin(kEscapes), std::end(kEscapes),
+                                         [letter](const auto& e) { return e.first == letter; });
+                        if (hit != std::end(kEscapes)) {
+                            *out += hit->second;
+                            pos += 2;
+                            continue;
+                        }
+                    }
                     if (pos + 1 >= text.size()) {
                         Error(number, "backslash at the end of a quoted text");
                     } else {
                         Error(number, std::string("unknown escape \"\\") + text[pos + 1] +
-                                          "\" (only \\\\ and \\\" are allowed)");
+                                          (m_bUnicode ? "\" (only \\\\, \\\", \\r, \\n and \\0 are allowed)"
+                                                      : "\" (only \\\\ and \\\" are allowed)"));
                     }
                     return false;
                 }

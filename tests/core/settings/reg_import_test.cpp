@@ -257,6 +257,35 @@ TEST(RegImport, ReportsEveryBadLineAndRejectsOtherFiles) {
     EXPECT_EQ(script.keys[0].values[0].data, "b");
 }
 
+// Registry editors' own version 5.00 exports (Wine's regedit /E) escape the line ends of
+// multi-line texts and a zero byte; REGEDIT4 files never had those escapes and still refuse them.
+TEST(RegImport, Version5EscapesOfLineEndsAndZero) {
+    const std::u16string text =
+        u"Windows Registry Editor Version 5.00\r\n\r\n"
+        u"[HKEY_CURRENT_USER\\Software\\Vask\\Tessora\\Signature\\Sig0]\r\n"
+        u"\"Signature\"=\"--\\r\\n\u8868 \\\"x\\\"\\r\\nend\\n\"\r\n"
+        u"\"Zero\"=\"a\\0b\"\r\n"
+        u"\"Slash\"=\"C:\\\\r\"\r\n";
+    RegScript script;
+    std::vector<RegScriptError> errors;
+    ASSERT_TRUE(ParseRegistryScript(Utf16File(text), FakeUtf16ToSjis, &script, &errors))
+        << errors[0].line << ": " << errors[0].message;
+    ASSERT_EQ(script.keys.size(), 1u);
+    const auto& values = script.keys[0].values;
+    ASSERT_EQ(values.size(), 3u);
+    EXPECT_EQ(values[0].data, "--\r\n\x95\x5c \"x\"\r\nend\n");
+    EXPECT_EQ(values[1].data, std::string("a\0b", 3));
+    EXPECT_EQ(values[2].data, "C:\\r");  // an escaped backslash before "r" is no line end
+
+    EXPECT_FALSE(ParseRegistryScript(
+        Utf16File(u"Windows Registry Editor Version 5.00\r\n\r\n"
+                  u"[HKEY_CURRENT_USER\\Software\\Vask\\Tessora]\r\n\"A\"=\"a\\tb\"\r\n"),
+        FakeUtf16ToSjis, &script, &errors));
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].message.find("unknown escape \"\\t\""), std::string::npos)
+        << errors[0].message;
+}
+
 TEST(RegImport, Version5UnicodeScripts) {
     const std::u16string text =
         u"Windows Registry Editor Version 5.00\r\n\r\n"
