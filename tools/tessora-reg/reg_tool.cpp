@@ -42,6 +42,7 @@ const char kUsage[] =
     "                           REG_DWORD (DATA decimal, or hexadecimal with \"0x\")\n"
     "  delete KEY [VALUE]       delete KEY with everything below it, or one value of KEY\n"
     "  --help                   show this text (also after any command)\n"
+    "  --version                show the version\n"
     "\n"
     "KEY is a path below the product key, levels separated by \"\\\" (\"Reply\",\n"
     "\"Mailer\\AlMail32\"; \"\" or \"\\\" is the product key itself), or a full path\n"
@@ -82,6 +83,10 @@ class Tool {
         const std::size_t n = args.size() - 1;
         if (command == "--help" || command == "-h" || command == "help" || AsksForHelp(args)) {
             std::fputs(kUsage, m_out);
+            return kRegToolOk;
+        }
+        if (command == "--version" && n == 0) {
+            std::fputs("tessora-reg " TESSORA_VERSION "\n", m_out);
             return kRegToolOk;
         }
         if (command == "export" && n == 1) {
