@@ -99,12 +99,24 @@ void MailHeader::ParseMailtoUrl(std::string_view url) {
     }
     m_strTo = OneLine(url);
 
+    // Where the next "=" of the rest of the query lies, counted from the start of the whole
+    // query; found again only once the pairs have passed it, so that a query of many pairs
+    // without "=" is read in one pass, not once per pair.
+    const std::string_view whole = query;
+    std::size_t nextEq = 0;
+    bool eqKnown = false;
     while (!query.empty()) {
         const std::size_t amp = SjisFind(query, '&');
         const std::string_view pair = query.substr(0, amp);
-        // The name runs to the first "=" of the whole query, so a pair without one gets a name
-        // that reaches into a later pair (or none at all) and matches nothing.
-        const std::size_t eq = SjisFind(query, '=');
+        // The name runs to the first "=" of the whole rest of the query, so a pair without one
+        // gets a name that reaches into a later pair (or none at all) and matches nothing.
+        const std::size_t start = whole.size() - query.size();
+        if (!eqKnown || (nextEq != std::string_view::npos && nextEq < start)) {
+            const std::size_t found = SjisFind(query, '=');
+            nextEq = found == std::string_view::npos ? found : start + found;
+            eqKnown = true;
+        }
+        const std::size_t eq = nextEq == std::string_view::npos ? nextEq : nextEq - start;
         const std::string_view name =
             eq == std::string_view::npos ? std::string_view() : query.substr(0, eq);
         const std::string value = DecodeUrlValue(pair);

@@ -162,6 +162,31 @@ TEST(ParseMailtoUrl, LargeBodyIsKeptWhole) {
     EXPECT_EQ(h.m_strCc, "c");
 }
 
+// A pair without "=" takes its name up to the next "=" of the rest of the query, however many
+// pairs lie between; the pairs after it are read as usual. (Also the shape of a hostile link
+// with a hundred thousand empty pairs, which must be read in one pass.)
+TEST(ParseMailtoUrl, PairsWithoutEqualsSignBorrowTheNextOne) {
+    struct Case {
+        std::string url;
+        std::string subject;
+        std::string cc;
+    };
+    const Case cases[] = {
+        {"mailto:a?subject&cc=c", "", "c"},            // name "subject&cc" matches nothing
+        {"mailto:a?body&subject=s&cc=c", "s", "c"},    // "body&subject" matches nothing
+        {"mailto:a?&&&subject=s", "s", ""},
+        {"mailto:a?x&y&subject=s&&cc=c&z", "s", "c"},  // "z" has no "=" left: no name
+        {"mailto:a?" + std::string(120000, '&') + "subject=s", "s", ""},
+        {"mailto:a?subject=s" + std::string(120000, '&'), "s", ""},
+    };
+    for (const Case& c : cases) {
+        MailHeader h;
+        h.ParseMailtoUrl(c.url);
+        EXPECT_EQ(h.m_strSubject, c.subject) << c.url.substr(0, 40);
+        EXPECT_EQ(h.m_strCc, c.cc) << c.url.substr(0, 40);
+    }
+}
+
 TEST(ParseMailtoUrl, UnnamedFieldsKeepTheirValues) {
     MailHeader h;
     h.m_strSubject = "old";
