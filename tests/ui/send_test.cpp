@@ -376,6 +376,15 @@ class SendTest : public QObject {
         QVERIFY(Doc()->GetPathName().empty());
     }
 
+    void mailtoStartReadsBrowsersUtf8() {
+        // Browsers percent-encode in UTF-8: "会議" in the subject, "本文" in the body.
+        QVERIFY(Start({"mailto:to@example.jp?subject=%E4%BC%9A%E8%AD%B0&"
+                       "body=%E6%9C%AC%E6%96%87%0D%0A2"}));
+        QCOMPARE(Frame()->HeaderBar()->SubjectEdit()->text(), T(u"会議"));
+        QCOMPARE(View()->toPlainText(), T(u"本文\n2"));
+        QCOMPARE(Doc()->Fields().m_strSubject, std::string("\x89\xef\x8b\x63"));
+    }
+
     void replyModeQuotesAndLeavesTheMessageClean() {
         const QString msg = Path(QStringLiteral(u"re.txt"));
         WriteAll(msg, "From: b@example.jp\r\nSubject: [ml:1] Hello\r\nX-Foo: 1\r\n\r\na\r\nb\r\n");

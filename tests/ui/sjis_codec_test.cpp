@@ -159,6 +159,30 @@ class SjisCodecTest : public QObject {
         QVERIFY(found.isEmpty());
     }
 
+    // Undeclared text (a mailto: link's values): valid UTF-8 beyond ASCII is UTF-8, anything
+    // else Shift_JIS.
+    void utf8OrSjis_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("ASCII") << QByteArray("Re: a+b") << QStringLiteral(u"Re: a+b");
+        QTest::newRow("UTF-8 kanji") << QByteArray("\xe4\xbc\x9a\xe8\xad\xb0")
+                                     << QStringLiteral(u"会議");
+        QTest::newRow("UTF-8 beyond Shift_JIS") << QByteArray("\xe2\x82\xac\xf0\x9f\x98\x80")
+                                                << QStringLiteral(u"€😀");
+        QTest::newRow("Shift_JIS kanji") << QByteArray("\x8c\x8f\x96\xbc")
+                                         << QStringLiteral(u"件名");
+        QTest::newRow("UTF-8 cut short is Shift_JIS")
+            << QByteArray("a\xe4\xbc") << SjisToQString(std::string("a\xe4\xbc"));
+        QTest::newRow("half-width kana") << QByteArray("\xb6\xc5") << QStringLiteral(u"ｶﾅ");
+    }
+    void utf8OrSjis() {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, text);
+        QCOMPARE(Utf8OrSjisToQString(std::string_view(bytes.constData(),
+                                                      static_cast<std::size_t>(bytes.size()))),
+                 text);
+    }
+
     // Long texts are converted in pieces: a CR LF, a pair of surrogates or a kanji that lies
     // across the end of a piece converts as anywhere else.
     void piecesJoinWithoutSeams() {

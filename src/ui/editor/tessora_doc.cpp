@@ -128,14 +128,18 @@ void CTessoraDoc::SetBodyText(const QString& text) {
 void CTessoraDoc::TakeStartMailto() {
     if (!m_mailto.m_bFilled)
         return;
-    m_fields.SetFrom(m_mailto.m_strFrom);
-    m_fields.SetTo(m_mailto.m_strTo);
-    m_fields.SetSubject(m_mailto.m_strSubject);
-    m_fields.SetCc(m_mailto.m_strCc);
-    m_fields.SetBcc(m_mailto.m_strBcc);
-    m_fields.SetReplyTo(m_mailto.m_strReplyTo);
+    // Browsers percent-encode a link's values in UTF-8, older programs in Shift_JIS.
+    const auto field = [](const std::string& value) {
+        return QStringToSjis(Utf8OrSjisToQString(value));
+    };
+    m_fields.SetFrom(field(m_mailto.m_strFrom));
+    m_fields.SetTo(field(m_mailto.m_strTo));
+    m_fields.SetSubject(field(m_mailto.m_strSubject));
+    m_fields.SetCc(field(m_mailto.m_strCc));
+    m_fields.SetBcc(field(m_mailto.m_strBcc));
+    m_fields.SetReplyTo(field(m_mailto.m_strReplyTo));
     emit fieldsChanged();
-    SetBodyText(ToViewLineEnds(SjisToQString(m_mailto.m_strBody)));
+    SetBodyText(ToViewLineEnds(Utf8OrSjisToQString(m_mailto.m_strBody)));
     SetModifiedFlag(false);
     m_mailto = MailHeader();
 }

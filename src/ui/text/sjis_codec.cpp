@@ -1,5 +1,7 @@
 #include "ui/text/sjis_codec.h"
 
+#include <QStringDecoder>
+
 #include <iconv.h>
 
 #include <algorithm>
@@ -306,6 +308,18 @@ QString SjisUnencodable(const QString& text) {
         i += len - 1;
     }
     return found;
+}
+
+QString Utf8OrSjisToQString(std::string_view bytes) {
+    const bool ascii = std::all_of(bytes.begin(), bytes.end(),
+                                   [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    if (!ascii) {
+        QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+        QString text = utf8(QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())));
+        if (!utf8.hasError())
+            return text;
+    }
+    return SjisToQString(bytes);
 }
 
 bool SjisCanEncode(const QString& text) {

@@ -52,6 +52,11 @@ std::string DocumentTextToSjis(const QString& rawText, QString* unencodable);
 /// (a surrogate pair counts as one character). Empty when the whole text can be encoded.
 QString SjisUnencodable(const QString& text);
 
+/// Decodes text whose encoding is not declared, as a mailto: link's percent-decoded values:
+/// bytes that are valid UTF-8 and hold a character beyond ASCII are UTF-8 (what browsers
+/// write); anything else is Shift_JIS, as SjisToQString.
+QString Utf8OrSjisToQString(std::string_view bytes);
+
 /// Builds the conversion tables now (they are otherwise built on first use). Safe to call from
 /// any thread, also while another thread converts: the tables are built exactly once.
 void PrepareSjisTables();
