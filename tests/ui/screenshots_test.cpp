@@ -3,6 +3,7 @@
 // TESSORA_SCREENSHOT_DIR set (run under Xvfb with a Japanese font for the pictures in docs/),
 // the pictures are saved there.
 #include <QApplication>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
 #include <QPlainTextEdit>
@@ -23,6 +24,8 @@
 #include "ui/dialogs/address_select_dlg.h"
 #include "ui/dialogs/address_tree_items.h"
 #include "ui/dialogs/detail_sheet.h"
+#include "ui/dialogs/title_dlg.h"
+#include "ui/dialogs/url_dlg.h"
 #include "ui/dialogs/url_entry_dialog.h"
 #include "ui/editor/body_context_menu.h"
 #include "ui/editor/header_bar.h"
@@ -149,6 +152,26 @@ class ScreenshotsTest : public QObject {
         Save(image, u"address-select-dialog.png"_s);
     }
 
+    void entryDialogs() {
+        CFakeUserPrompts prompts;
+        CTitleDlg title(prompts);
+        title.TitleEdit()->setText(u"会社用署名"_s);
+        CUrlDlg url(prompts);
+        url.TitleEdit()->setText(u"会社のﾎｰﾑﾍﾟｰｼﾞ"_s);
+        url.UrlEdit()->setText(u"https://example.co.jp/"_s);
+        const std::pair<QDialog*, QString> dialogs[] = {{&title, u"title-dialog.png"_s},
+                                                        {&url, u"url-dialog.png"_s}};
+        for (const auto& [dialog, name] : dialogs) {
+            dialog->show();
+            QVERIFY(QTest::qWaitForWindowExposed(dialog));
+            QTest::qWait(50);
+            const QImage image = dialog->grab().toImage();
+            QVERIFY(HasContent(image));
+            Save(image, name);
+            dialog->hide();
+        }
+    }
+
     void bodyContextMenu() {
         CFakeUserPrompts prompts;
         QWidget window;
@@ -250,7 +273,7 @@ class ScreenshotsTest : public QObject {
             }
         }
         CFakeUserPrompts prompts;
-        CUrlEntryPlaceholder entry(prompts);
+        CUrlEntryDialog entry(prompts);
         CTreeSheet sheet(
             CTreeSheet::Options{u"Tessoraの設定"_s, u"ｶﾃｺﾞﾘ"_s, 116, true, 0, Qt::AlignCenter});
         sheet.AddPage({CPGPPage::TreeText(), CPGPPage::Caption(), -1, false,

@@ -277,23 +277,46 @@ class URLPageTest : public QObject {
         QCOMPARE(DumpStore(store), before);
     }
 
-    void thePlaceholderSaysSoAndAddsNothing() {
+    void theRealEntryDialogAddsAndEditsRows() {
+        // The page drives CUrlDlg (dialog 140): what is typed there lands in the row, and
+        // Cancel leaves the row as it was.
         CScopedMemoryStore store;
         CFakeUserPrompts prompts;
-        CUrlEntryPlaceholder placeholder(prompts);
-        CPageSheet sheet([&] { return new CURLPage(prompts, placeholder); });
+        CUrlEntryDialog entry(prompts);
+        CPageSheet sheet([&] { return new CURLPage(prompts, entry); });
         auto* page = static_cast<CURLPage*>(sheet.ShowPage());
-        QString said;
+        QString title = u"地図"_s;
+        QString url = u"https://example.jp/map"_s;
+        QStringList shown;
         prompts.m_runModal = [&](QDialog& dialog) {
-            for (const QLabel* label : dialog.findChildren<QLabel*>())
-                said += label->text();
-            return int(QDialog::Accepted);
+            auto* t = dialog.findChild<QLineEdit*>(u"1051"_s);
+            auto* u = dialog.findChild<QLineEdit*>(u"1052"_s);
+            if (t == nullptr || u == nullptr)
+                return int(QDialog::Rejected);
+            shown << t->text() + u'|' + u->text();
+            t->setText(title);
+            u->setText(url);
+            dialog.accept();
+            return dialog.result();
         };
         page->OnAdd();
         QCOMPARE(prompts.m_dialogs, QStringList{u"140"_s});
-        QVERIFY(said.contains(u"まだ"_s));
-        QCOMPARE(page->List()->topLevelItemCount(), 0);
-        QVERIFY(!page->IsModified());
+        QCOMPARE(shown, QStringList{u"|"_s});
+        QCOMPARE(page->List()->topLevelItemCount(), 1);
+        QCOMPARE(page->List()->topLevelItem(0)->text(0), u"地図"_s);
+        QCOMPARE(page->List()->topLevelItem(0)->text(1), u"https://example.jp/map"_s);
+        QVERIFY(page->IsModified());
+
+        Focus(*page, 0);
+        prompts.m_runModal = [&](QDialog& dialog) {
+            shown << dialog.findChild<QLineEdit*>(u"1051"_s)->text() + u'|' +
+                         dialog.findChild<QLineEdit*>(u"1052"_s)->text();
+            dialog.findChild<QLineEdit*>(u"1051"_s)->setText(u"変えた"_s);
+            return int(QDialog::Rejected);
+        };
+        page->OnEdit();
+        QCOMPARE(shown.last(), u"地図|https://example.jp/map"_s);
+        QCOMPARE(page->List()->topLevelItem(0)->text(0), u"地図"_s);
     }
 
     void everyControlHasAnAccessibleName() {

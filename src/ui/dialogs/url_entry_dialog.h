@@ -1,7 +1,6 @@
 #pragma once
-/// IUrlEntryDialog: how the URL page asks for one registered URL's title and address. The
-/// real entry dialog implements it; until it exists, CUrlEntryPlaceholder says so and changes
-/// nothing.
+/// IUrlEntryDialog: how the URL page asks for one registered URL's title and address.
+/// CUrlEntryDialog answers it with CUrlDlg; tests answer it with a fake.
 
 #include <QString>
 
@@ -20,12 +19,11 @@ class IUrlEntryDialog {
     virtual bool EditUrl(QWidget* parent, QString& title, QString& url) = 0;
 };
 
-/// A small dialog run through the prompts that says the URL entry dialog is not built yet;
-/// always answers Cancel.
-class CUrlEntryPlaceholder : public IUrlEntryDialog {
+/// Runs CUrlDlg through the prompts.
+class CUrlEntryDialog : public IUrlEntryDialog {
   public:
-    /// `prompts` runs the dialog; it must outlive this object.
-    explicit CUrlEntryPlaceholder(IUserPrompts& prompts) : m_prompts(prompts) {}
+    /// `prompts` runs the dialog and shows its refusals; it must outlive this object.
+    explicit CUrlEntryDialog(IUserPrompts& prompts) : m_prompts(prompts) {}
     bool EditUrl(QWidget* parent, QString& title, QString& url) override;
 
   private:

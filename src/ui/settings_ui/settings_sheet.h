@@ -87,7 +87,7 @@ class CSettingSheet : public CTreeSheet {
     IUserPrompts& m_prompts;
     CSheetFolderChooser m_folderChooser;
     CPlaceholderSourceEditors m_sourceEditors;
-    CUrlEntryPlaceholder m_urlEntry;
+    CUrlEntryDialog m_urlEntry;
     bool m_bStored = false;  // an Apply has stored the settings during this opening
 };
 
