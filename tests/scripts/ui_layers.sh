@@ -17,7 +17,7 @@ layers=(
     "1 app        ^ui/app/"
     "2 frame      ^ui/editor/(main_frame|frame_tables|bar_layout|about_box|lock_keys|tool_images)[._]"
     "3 view       ^ui/editor/(tessora_view|header_bar|mail_send)[._]"
-    "4 document   ^ui/editor/(tessora_doc|temp_message_folder|system_error_text|qt_user_prompts)[._]"
+    "4 document   ^ui/editor/(tessora_doc|temp_message_folder|qt_user_prompts)[._]"
     "5 settings_ui ^ui/settings_ui/"
     "6 dialogs    ^ui/dialogs/|^ui/editor/find_replace_dlg[._]"
     "7 interfaces ^ui/editor/(command_ids|menu_ids|user_prompts|settings_dialog_factory)\\.h$"

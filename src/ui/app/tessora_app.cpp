@@ -4,7 +4,7 @@
 #include "core/mailers/mailer_holder.h"
 #include "platform/system_services.h"
 #include "ui/editor/main_frame.h"
-#include "ui/editor/system_error_text.h"
+#include "ui/text/system_error_text.h"
 #include "ui/editor/tessora_doc.h"
 #include "ui/editor/user_prompts.h"
 #include "ui/settings_ui/settings_sheet_factory.h"

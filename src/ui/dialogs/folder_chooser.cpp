@@ -8,19 +8,10 @@
 #include <utility>
 
 #include "core/files/mailer_paths.h"
-#include "platform/file_names.h"
+#include "ui/text/file_name_text.h"
 #include "ui/editor/user_prompts.h"
 
 namespace tessora {
-namespace {
-
-std::string ToSjis(const QString& path) {
-    const QByteArray system = QFile::encodeName(path);
-    return SystemNameToSjis(std::string_view(system.constData(), system.size()));
-}
-
-}  // namespace
-
 CFolderDialog::CFolderDialog(std::string initialFolder, QWidget* parent)
     : QFileDialog(parent), m_strInitialFolder(std::move(initialFolder)) {
     setObjectName(QStringLiteral("CFolderDialog"));
@@ -33,13 +24,11 @@ CFolderDialog::CFolderDialog(std::string initialFolder, QWidget* parent)
 
 QString CFolderDialog::StartFolder() const {
     const QString here = QDir::currentPath();
-    std::string system;
-    if (m_strInitialFolder.empty() ||
-        !SjisToSystemName(ToNativePath(m_strInitialFolder), &system)) {
+    QString start;
+    if (m_strInitialFolder.empty() || !SjisToQtFileName(ToNativePath(m_strInitialFolder), &start)) {
         return here;
     }
-    const QString folder = QDir::current().absoluteFilePath(
-        QFile::decodeName(QByteArray(system.data(), static_cast<qsizetype>(system.size()))));
+    const QString folder = QDir::current().absoluteFilePath(start);
     const QFileInfo info(folder);
     if (!info.isDir()) {
         return here;
@@ -58,7 +47,7 @@ int CFolderDialog::DoModal(IUserPrompts& prompts) {
     if (chosen.isEmpty() || !QFileInfo(chosen).isDir()) {
         chosen = directory().absolutePath();
     }
-    m_strPathName = ToSjis(QDir::cleanPath(QFileInfo(chosen).absoluteFilePath()));
+    m_strPathName = QtFileNameToSjis(QDir::cleanPath(QFileInfo(chosen).absoluteFilePath()));
     return QDialog::Accepted;
 }
 

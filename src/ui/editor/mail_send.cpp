@@ -7,7 +7,7 @@
 #include "core/mailers/mailer_holder.h"
 #include "core/settings/settings_key.h"
 #include "core/settings/settings_schema.h"
-#include "ui/editor/system_error_text.h"
+#include "ui/text/system_error_text.h"
 #include "ui/editor/temp_message_folder.h"
 #include "ui/editor/tessora_doc.h"
 #include "ui/editor/user_prompts.h"

@@ -33,7 +33,7 @@
 #include "ui/editor/header_edit.h"
 #include "ui/editor/lock_keys.h"
 #include "ui/editor/settings_dialog_factory.h"
-#include "ui/editor/system_error_text.h"
+#include "ui/text/system_error_text.h"
 #include "ui/editor/tessora_doc.h"
 #include "ui/editor/tessora_view.h"
 #include "ui/editor/tool_images.h"

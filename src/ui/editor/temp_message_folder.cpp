@@ -8,16 +8,9 @@
 #include "core/settings/settings_key.h"
 #include "core/settings/settings_schema.h"
 #include "platform/file_names.h"
+#include "ui/text/file_name_text.h"
 
 namespace tessora {
-namespace {
-
-std::string FromSystem(const QByteArray& name) {
-    return SystemNameToSjis(std::string_view(name.constData(), name.size()));
-}
-
-}  // namespace
-
 std::string TempMessageFolder() {
     const CSettingsRootKey root = OpenProductKey();
     if (root.GetDWord(kReserveTempPath.name, kReserveTempPath.def) != 0) {
@@ -25,7 +18,7 @@ std::string TempMessageFolder() {
         root.GetString(kTempPath.name, buffer, kTempPathBufferSize, kTempPath.def);
         std::string folder = ToNativePath(buffer);
         if (folder.empty() || folder.front() != '/') {
-            std::string here = FromSystem(QFile::encodeName(QDir::currentPath()));
+            std::string here = QtFileNameToSjis(QDir::currentPath());
             if (!folder.empty() && here.back() != '/')
                 here += '/';
             folder = here + folder;
@@ -34,9 +27,10 @@ std::string TempMessageFolder() {
             folder.pop_back();
         return folder;
     }
+    // The variable holds the system's bytes, which go to the core through the name boundary.
     const QByteArray tmp = qgetenv("TMPDIR");
     if (!tmp.isEmpty())
-        return FromSystem(tmp);
+        return SystemNameToSjis(std::string_view(tmp.constData(), tmp.size()));
     return "/tmp";
 }
 

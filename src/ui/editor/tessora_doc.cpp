@@ -11,9 +11,9 @@
 #include "core/mailers/selector_list.h"
 #include "core/settings/settings_key.h"
 #include "core/settings/settings_schema.h"
-#include "platform/file_names.h"
+#include "ui/text/file_name_text.h"
 #include "ui/editor/command_ids.h"
-#include "ui/editor/system_error_text.h"
+#include "ui/text/system_error_text.h"
 #include "ui/editor/user_prompts.h"
 #include "ui/text/sjis_codec.h"
 
@@ -63,8 +63,7 @@ void MergeDistinct(QString& into, const QString& more) {
 std::string AbsoluteName(const std::string& name) {
     if (!name.empty() && name.front() == '/')
         return name;
-    const QByteArray here = QFile::encodeName(QDir::currentPath());
-    std::string folder = SystemNameToSjis(std::string_view(here.constData(), here.size()));
+    std::string folder = QtFileNameToSjis(QDir::currentPath());
     if (folder.empty() || folder.back() != '/')
         folder += '/';
     return folder + name;
@@ -73,17 +72,14 @@ std::string AbsoluteName(const std::string& name) {
 }  // namespace
 
 QString CTessoraDoc::DisplayName(const std::string& name) {
-    std::string system;
-    if (SjisToSystemName(name, &system))
-        return QFile::decodeName(QByteArray(system.data(), static_cast<qsizetype>(system.size())));
+    QString display;
+    if (SjisToQtFileName(name, &display))
+        return display;
     return SjisToQString(name);
 }
 
 std::string CTessoraDoc::NameFromDialog(const QString& path) {
-    if (path.isEmpty())
-        return {};
-    const QByteArray system = QFile::encodeName(path);
-    return SystemNameToSjis(std::string_view(system.constData(), system.size()));
+    return QtFileNameToSjis(path);
 }
 
 CTessoraDoc::CTessoraDoc(CMailerHolder& mailers, IUserPrompts& prompts, IFileSystem& files)

@@ -14,7 +14,7 @@
 #include "core/mailers/mailer_factory.h"
 #include "core/settings/settings_key.h"
 #include "core/settings/settings_schema.h"
-#include "platform/file_names.h"
+#include "ui/text/file_name_text.h"
 #include "ui/dialogs/dialog_units.h"
 #include "ui/editor/user_prompts.h"
 #include "ui/settings_ui/settings_work.h"
@@ -36,8 +36,7 @@ std::string PathToSjis(const QString& text) {
 // boundary, so bytes the locale cannot read survive as the same escapes the rest of the
 // editor uses.
 QString DialogNameToText(const QString& name) {
-    const QByteArray system = QFile::encodeName(name);
-    return SjisToQString(SystemNameToSjis(std::string_view(system.constData(), system.size())));
+    return SjisToQString(QtFileNameToSjis(name));
 }
 
 }  // namespace

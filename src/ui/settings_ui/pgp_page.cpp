@@ -16,7 +16,7 @@
 #include <string_view>
 
 #include "core/settings/settings_schema.h"
-#include "platform/file_names.h"
+#include "ui/text/file_name_text.h"
 #include "ui/dialogs/dialog_units.h"
 #include "ui/editor/user_prompts.h"
 #include "ui/settings_ui/page_controls.h"
@@ -120,11 +120,9 @@ void CPGPPage::OnBrowse() {
     const QString allFiles = QStringLiteral("全てのﾌｧｲﾙ (*)");
     dialog.setNameFilters({QStringLiteral("実行ﾌｧｲﾙ (*.exe)"), allFiles});
     dialog.selectNameFilter(allFiles);
-    std::string system;
     const std::string typed = QStringToSjis(m_pPath->text());
-    if (!typed.empty() && SjisToSystemName(typed, &system)) {
-        dialog.selectFile(
-            QFile::decodeName(QByteArray(system.data(), static_cast<qsizetype>(system.size()))));
+    if (QString start; !typed.empty() && SjisToQtFileName(typed, &start)) {
+        dialog.selectFile(start);
     }
     if (m_prompts.RunModal(dialog) != QDialog::Accepted) {
         return;
@@ -133,9 +131,7 @@ void CPGPPage::OnBrowse() {
     if (chosen.isEmpty()) {
         return;
     }
-    const QByteArray name = QFile::encodeName(chosen);
-    m_pPath->setText(
-        SjisToQString(SystemNameToSjis(std::string_view(name.constData(), name.size()))));
+    m_pPath->setText(SjisToQString(QtFileNameToSjis(chosen)));
     SetModified();
 }
 

@@ -5,14 +5,10 @@
 #include "core/settings/settings_store.h"
 #include "ui/editor/user_prompts.h"
 #include "ui/text/sjis_codec.h"
+#include "ui/text/system_error_text.h"
 
 namespace tessora {
 namespace {
-
-// The store's reason is the system's or SQLite's own text, shown beside the headline.
-QString StoreReason(const std::string& reason) {
-    return QString::fromLocal8Bit(reason.c_str());
-}
 
 int g_nWorkScopes = 0;  // CSettingsWorkScope objects alive on the UI thread
 
@@ -31,14 +27,12 @@ bool CSettingsWorkScope::Active() {
 }
 
 QString StoreFailureReason(const SystemError& failure, const std::string& fallback) {
-    QString reason = SjisToQString(failure.m_strText);
-    const std::string& osReason = !failure.m_strOsReason.empty() ? failure.m_strOsReason : fallback;
-    if (!osReason.empty()) {
-        if (!reason.isEmpty())
-            reason += u'\n';
-        reason += StoreReason(osReason);
+    if (failure.m_strOsReason.empty() && !fallback.empty()) {
+        SystemError withFallback = failure;
+        withFallback.m_strOsReason = fallback;
+        return SystemErrorText(withFallback);
     }
-    return reason;
+    return SystemErrorText(failure);
 }
 
 QString SettingsReadFailure() {

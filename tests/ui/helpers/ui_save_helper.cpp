@@ -28,7 +28,7 @@
 #include "fakes/ui_prompts_fake.h"
 #include "platform/file_names.h"
 #include "platform/system_services.h"
-#include "ui/editor/system_error_text.h"
+#include "ui/text/system_error_text.h"
 #include "ui/editor/tessora_doc.h"
 
 using namespace tessora;

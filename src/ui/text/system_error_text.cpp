@@ -1,4 +1,4 @@
-#include "ui/editor/system_error_text.h"
+#include "ui/text/system_error_text.h"
 
 #include "ui/text/sjis_codec.h"
 
