@@ -1,17 +1,45 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that building, running and testing Tessora need, when missing.
+# Installs the Debian packages Tessora needs, when missing: scripts/deps.sh [GROUP...]
+# Groups: build (compile the editor and its tools), run (what the installed programs use),
+# test (the test and benchmark tools, the real mail programs, Xvfb), windows (the MinGW-w64
+# cross compiler and Wine for the Windows build and its tests). Without a group: all of them.
 # Needs root for apt-get: runs it directly as root, through sudo otherwise.
 set -euo pipefail
 
-packages=(
-    build-essential cmake ninja-build pkg-config
-    libsqlite3-dev libsystemd-dev
+build_packages=(
+    build-essential cmake ninja-build pkg-config dpkg-dev file
+    libsqlite3-dev libsystemd-dev libgpgme-dev
+    qt6-base-dev qt6-base-dev-tools
+)
+run_packages=(
+    qt6-translations-l10n fonts-ipafont-gothic
+    gnupg gpg-agent pinentry-curses
+    xdg-utils
+)
+test_packages=(
     googletest libgtest-dev libgmock-dev libbenchmark-dev
-    qt6-base-dev qt6-base-dev-tools qt6-translations-l10n
-    xvfb xdotool x11-utils dbus dbus-x11 fonts-ipafont-gothic imagemagick libx11-dev
-    nkf
+    xvfb xdotool x11-utils dbus dbus-x11 imagemagick libx11-dev
+    nkf tmux neomutt mutt aerc
+    desktop-file-utils appstream
     locales libc-l10n
 )
+windows_packages=(
+    g++-mingw-w64-x86-64-posix wine wine64
+)
+
+groups=("$@")
+[ ${#groups[@]} -ne 0 ] || groups=(build run test windows)
+packages=()
+want_locale=0
+for g in "${groups[@]}"; do
+    case $g in
+        build) packages+=("${build_packages[@]}") ;;
+        run) packages+=("${run_packages[@]}") ;;
+        test) packages+=("${test_packages[@]}"); want_locale=1 ;;
+        windows) packages+=("${windows_packages[@]}") ;;
+        *) echo "deps.sh: unknown group \"$g\" (build, run, test, windows)" >&2; exit 2 ;;
+    esac
+done
 
 missing=()
 for p in "${packages[@]}"; do
@@ -32,7 +60,7 @@ if [ ${#missing[@]} -ne 0 ]; then
 fi
 
 # Tests of file names and system messages run under a Japanese UTF-8 locale.
-if ! locale -a 2>/dev/null | grep -qix 'ja_JP\.utf-\?8'; then
+if [ $want_locale -eq 1 ] && ! locale -a 2>/dev/null | grep -qix 'ja_JP\.utf-\?8'; then
     echo "Generating the ja_JP.UTF-8 locale"
     "${sudo[@]}" sed -i 's/^# *\(ja_JP\.UTF-8 UTF-8\)/\1/' /etc/locale.gen
     grep -q '^ja_JP\.UTF-8 UTF-8' /etc/locale.gen ||
