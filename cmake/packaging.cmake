@@ -29,4 +29,8 @@ set(CPACK_DEBIAN_PACKAGE_RECOMMENDS
     "fonts-ipafont-gothic | fonts-noto-cjk, qt6-translations-l10n")
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS "neomutt | mutt | aerc")
 
+# `cpack --config CPackSourceConfig.cmake`: the sources alone, never build folders or Git's data.
+set(CPACK_SOURCE_GENERATOR TXZ)
+set(CPACK_SOURCE_IGNORE_FILES "/build/" "/\\.git/" "/\\.git$" "/\\.cache/")
+
 include(CPack)

@@ -34,7 +34,8 @@ wait_sheet_closed() {
 }
 
 # 0. The first start on a fresh profile: the notice over the editor's window; Yes (the key y)
-# opens the settings sheet; Cancel there chooses nothing, and the notice is remembered.
+# opens the settings sheet; Cancel there chooses nothing, and the notice is remembered; Send
+# then tells why it cannot hand the message over.
 rm -f "$TESSORA_SETTINGS"*
 "$tessora" >"$work/editor.log" 2>&1 &
 editor_pid=$!
@@ -55,6 +56,16 @@ else
     [ "$("$reg" query '' MailerNoticeGiven 2>/dev/null | cut -f3)" = "0x00000001 (1)" ] ||
         fail "the notice was not remembered"
     "$reg" query '' MailerType >/dev/null 2>&1 && fail "the notice chose a mailer"
+    # Still no mailer chosen: Send is no dead end, it says why and keeps the editor open.
+    xdotool windowfocus --sync "$win" 2>/dev/null
+    send_keys
+    if box=$(wait_box); then
+        xdotool windowfocus --sync "$box" 2>/dev/null
+        keys Return
+    else
+        fail "Send without a chosen mailer said nothing"
+    fi
+    kill -0 "$editor_pid" 2>/dev/null || fail "Send without a chosen mailer ended the editor"
 fi
 stop_editor
 

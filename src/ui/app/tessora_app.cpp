@@ -10,12 +10,12 @@
 #include "platform/system_services.h"
 #include "ui/editor/command_ids.h"
 #include "ui/editor/main_frame.h"
-#include "ui/text/sjis_codec.h"
-#include "ui/text/system_error_text.h"
 #include "ui/editor/tessora_doc.h"
 #include "ui/editor/user_prompts.h"
 #include "ui/settings_ui/settings_sheet_factory.h"
 #include "ui/settings_ui/settings_work.h"
+#include "ui/text/sjis_codec.h"
+#include "ui/text/system_error_text.h"
 
 namespace tessora {
 
@@ -71,7 +71,8 @@ bool CTessoraApp::OfferMailerChoice(const HostSystem& host) {
     // The same store the settings pages and RunSettingsWork use.
     const std::shared_ptr<ISettingsStore> store = GetDefaultSettingsStore();
     const CMailer* current = m_pMailers->Get();
-    if (store == nullptr || current == nullptr || !ShouldGiveMailerNotice(OpenProductKey(*store), host))
+    if (store == nullptr || current == nullptr ||
+        !ShouldGiveMailerNotice(OpenProductKey(*store), host))
         return false;
 
     const std::unique_ptr<CMailer> general = CreateMailer(kNormalMailerKey.kind, m_services);

@@ -42,8 +42,7 @@ const ProfileCase kProfiles[] = {
     // Choosing Al-Mail32 itself is a choice, even though it is the default.
     {"Al-Mail32 chosen explicitly", [](CSettingsKey& r) { r.SetDWord("MailerType", 2); }, false},
     // An imported script may have stored it under another type or an unknown kind.
-    {"MailerType stored as text", [](CSettingsKey& r) { r.SetString("MailerType", "100"); },
-     false},
+    {"MailerType stored as text", [](CSettingsKey& r) { r.SetString("MailerType", "100"); }, false},
     {"MailerType of no adapter", [](CSettingsKey& r) { r.SetDWord("MailerType", 7); }, false},
     {"names differ in case only", [](CSettingsKey& r) { r.SetDWord("mailertype", 100); }, false},
     {"the notice already given", [](CSettingsKey& r) { r.SetDWord("MailerNoticeGiven", 1); },
