@@ -40,7 +40,7 @@ wine_ja() { (cd "$work" && LANG=ja_JP.UTF-8 LC_ALL=ja_JP.UTF-8 wine "$@"); }
 
 start=$(date +%s%N)
 wineboot -i >"$work/wineboot.log" 2>&1 || { cat "$work/wineboot.log"; echo "FAIL: wineboot failed"; exit 1; }
-wineserver -w
+# regedit talks to the same running wineserver: no need to wait for it to settle.
 booted=$(date +%s%N)
 
 # 1. The first script: a full store, exported by us.
