@@ -1,6 +1,10 @@
 # The Debian package (`cpack -G DEB` in a build folder): the programs, the desktop entry, the
 # icons, the metainfo, the manual pages and the guide, as `cmake --install` puts them.
-set(CPACK_GENERATOR DEB)
+if(WIN32)
+    set(CPACK_GENERATOR ZIP)
+else()
+    set(CPACK_GENERATOR DEB)
+endif()
 set(CPACK_PACKAGE_NAME tessora)
 set(CPACK_PACKAGE_VENDOR Vask)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
