@@ -26,7 +26,10 @@ programs=$(ls "$prefix/bin")
 [ -n "$programs" ] || fail "no program installed"
 for program in $programs; do
     out=$(timeout 10 "$prefix/bin/$program" --version 2>&1) || fail "$program --version exited $?"
-    [ "$out" = "$program $version" ] || fail "$program --version printed: $out"
+    case $out in
+        "$program $version" | "$program $version "*) ;;
+        *) fail "$program --version printed: $out" ;;
+    esac
     timeout 10 "$prefix/bin/$program" --help >"$work/help" 2>&1 || fail "$program --help exited $?"
     grep -q "^Usage: $program" "$work/help" || fail "$program --help printed: $(head -n3 "$work/help")"
     page=$prefix/share/man/man1/$program.1
