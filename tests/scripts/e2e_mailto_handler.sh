@@ -39,8 +39,8 @@ if [ -z "$win" ]; then
 else
     # The window belongs to the installed program, started by xdg-open.
     editor_pid=$(xdotool getwindowpid "$win")
-    exe=$(readlink "/proc/$editor_pid/exe")
-    [ "$exe" = "$prefix/bin/tessora" ] || fail "the window belongs to $exe"
+    exe=$(readlink -f "/proc/$editor_pid/exe")
+    [ "$exe" = "$(readlink -f "$prefix/bin/tessora")" ] || fail "the window belongs to $exe"
     xdotool windowfocus --sync "$win" 2>/dev/null
     send_keys
     wait_exit || fail "editor still running after Send"
