@@ -35,6 +35,7 @@ set(CPACK_DEBIAN_PACKAGE_SUGGESTS "neomutt | mutt | aerc")
 
 # `cpack --config CPackSourceConfig.cmake`: the sources alone, never build folders or Git's data.
 set(CPACK_SOURCE_GENERATOR TXZ)
-set(CPACK_SOURCE_IGNORE_FILES "/build/" "/\\.git/" "/\\.git$" "/\\.cache/")
+# (The patterns pass through CPackSourceConfig.cmake, hence the doubled escapes.)
+set(CPACK_SOURCE_IGNORE_FILES "/build/" "/\\\\.git/" "/\\\\.git\\$" "/\\\\.cache/")
 
 include(CPack)
