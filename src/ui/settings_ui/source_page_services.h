@@ -35,8 +35,8 @@ class ISourceEditors {
     virtual void EditSignatures(QWidget* parent) = 0;
 };
 
-/// Stands in for the two editors until they are built: each says, in a message box, that the
-/// editor comes in a later version.
+/// The two editors: the address book editor (CAddressBookDlg, run through the prompts); the
+/// signature editor still says, in a message box, that it comes in a later version.
 class CPlaceholderSourceEditors : public ISourceEditors {
   public:
     explicit CPlaceholderSourceEditors(IUserPrompts& prompts) : m_prompts(prompts) {}
