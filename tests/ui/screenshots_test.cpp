@@ -21,6 +21,7 @@
 #include "core/settings/settings_schema.h"
 #include "fakes/fake_services.h"
 #include "fakes/ui_prompts_fake.h"
+#include "ui/dialogs/address_book_dlg.h"
 #include "ui/dialogs/address_select_dlg.h"
 #include "ui/dialogs/address_tree_items.h"
 #include "ui/dialogs/detail_sheet.h"
@@ -150,6 +151,44 @@ class ScreenshotsTest : public QObject {
         const QImage image = dlg.grab().toImage();
         QVERIFY(HasContent(image));
         Save(image, u"address-select-dialog.png"_s);
+    }
+
+    void addressBookDialog() {
+        CMemorySettingsStore store;
+        {
+            CSettingsKey book = OpenProductKey(store).CreateSubKey(kAddressBookKey.name);
+            const std::pair<const char*, QString> entries[] = {
+                {"Address0", u"山田 太郎"_s}, {"Address1", u"仕事"_s}};
+            for (const auto& [name, title] : entries) {
+                CSettingsKey entry = book.CreateSubKey(name);
+                entry.SetString(kAddressEntryTitle.name, Sjis(title));
+            }
+            CSettingsKey yamada = book.OpenSubKey("Address0", false);
+            yamada.SetString(kAddressEntryType.name, kAddressEntryTypeAddress);
+            yamada.SetString(kAddressEntryAddress.name, "yamada@example.jp");
+            CSettingsKey work = book.OpenSubKey("Address1", false);
+            work.SetString(kAddressEntryType.name, kAddressEntryTypeGroup);
+            CSettingsKey team = work.CreateSubKey("Address0");
+            team.SetString(kAddressEntryTitle.name, Sjis(u"開発ﾁｰﾑ"_s));
+            team.SetString(kAddressEntryType.name, kAddressEntryTypeAddress);
+            team.SetString(kAddressEntryAddress.name, "dev1@example.co.jp,dev2@example.co.jp");
+        }
+        testing::FakeServices fakes;
+        auto mailer = CreateMailer(MAILER_NORMAL, fakes.Bundle(&store));
+        CFakeUserPrompts prompts;
+        CAddressBookDlg dlg(prompts);
+        dlg.m_pMailer = mailer.get();
+        dlg.OnInitDialog();
+        QTreeWidgetItem* work = dlg.Tree()->topLevelItem(0)->child(1);
+        work->setExpanded(true);
+        dlg.Tree()->setCurrentItem(work->child(0));
+        dlg.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+        QTest::qWait(50);
+        const QImage image = dlg.grab().toImage();
+        QVERIFY(HasContent(image));
+        Save(image, u"address-book-dialog.png"_s);
+        QVERIFY(prompts.m_errors.empty());
     }
 
     void entryDialogs() {
