@@ -420,6 +420,28 @@ class AddressBookDlgTest : public QObject {
         QCOMPARE(StoredBook(store).first(), u"Address0: A/address/q@example.jp"_s);
     }
 
+    // A store that cannot be opened at all: the editor says so, shows an empty book, and OK
+    // tells again and stays open instead of closing as if the book were stored.
+    void aStoreThatCannotBeOpenedIsTold() {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const std::string path =
+            QFile::encodeName(dir.filePath(u"missing/folder/settings.db"_s)).toStdString();
+        CSqliteSettingsStore store(path, 200);
+        QVERIFY(!store.IsUsable());
+        Editor e(store);
+        QCOMPARE(e.prompts.m_errors.size(), size_t(1));
+        QVERIFY(e.prompts.m_errors[0].headline.contains(u"ｱﾄﾞﾚｽ帳を読み込めませんでした"_s));
+        QVERIFY(!e.prompts.m_errors[0].osReason.isEmpty());
+        QCOMPARE(e.Text(), u"ｱﾄﾞﾚｽ帳[]"_s);
+        QTest::mouseClick(e.dlg.AddAddressButton(), Qt::LeftButton);
+        e.dlg.accept();
+        QVERIFY(e.dlg.result() != int(QDialog::Accepted));
+        QCOMPARE(e.prompts.m_errors.size(), size_t(2));
+        QVERIFY(e.prompts.m_errors[1].headline.contains(u"ｱﾄﾞﾚｽ帳を保存できませんでした"_s));
+        QCOMPARE(e.Text(), u"ｱﾄﾞﾚｽ帳[新規ｱﾄﾞﾚｽ]"_s);
+    }
+
     // A character Shift_JIS has no code for is kept as typed while the selection moves, and OK
     // names it and stores nothing.
     void textShiftJisCannotHoldIsKeptAndRefused() {
