@@ -441,13 +441,12 @@ class SourcePagesTest : public QObject {
         QCOMPARE(m_editors.m_pMailer, mailer.get());
         QVERIFY(!address.IsModified());
 
-        // Until the editors exist, each says so.
+        // Until the address book editor exists, it says so (the signature editor is
+        // tested with its dialog).
         CPlaceholderSourceEditors placeholder(m_prompts);
         placeholder.EditAddressBook(nullptr, mailer.get());
-        placeholder.EditSignatures(nullptr);
-        QCOMPARE(m_prompts.m_infos.size(), 2);
+        QCOMPARE(m_prompts.m_infos.size(), 1);
         QVERIFY(m_prompts.m_infos[0].contains(u"ｱﾄﾞﾚｽ帳"_s));
-        QVERIFY(m_prompts.m_infos[1].contains(u"署名"_s));
     }
 
     void everyControlHasAnAccessibleName() {

@@ -35,16 +35,22 @@ class ISourceEditors {
     virtual void EditSignatures(QWidget* parent) = 0;
 };
 
-/// Stands in for the two editors until they are built: each says, in a message box, that the
-/// editor comes in a later version.
+/// The two editors as the settings sheet runs them. The address book editor is still a
+/// placeholder that says, in a message box, that it comes in a later version; the signatures
+/// are edited in CSignatureDlg on the default settings store.
 class CPlaceholderSourceEditors : public ISourceEditors {
   public:
     explicit CPlaceholderSourceEditors(IUserPrompts& prompts) : m_prompts(prompts) {}
     void EditAddressBook(QWidget* parent, CMailer* mailer) override;
     void EditSignatures(QWidget* parent) override;
 
+    /// TRUE once the signature editor has stored a list, so that the sheet's opener refreshes
+    /// the signature selector even when the sheet itself is cancelled.
+    bool SignaturesStored() const { return m_bSignaturesStored; }
+
   private:
     IUserPrompts& m_prompts;
+    bool m_bSignaturesStored = false;
 };
 
 }  // namespace tessora
