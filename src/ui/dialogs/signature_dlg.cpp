@@ -96,7 +96,7 @@ CSignatureDlg::CSignatureDlg(IUserPrompts& prompts, ISettingsStore& store, QWidg
     setTabOrder(m_pDelete, m_pText);
     setTabOrder(m_pText, buttons.pOk);
     setTabOrder(buttons.pOk, buttons.pCancel);
-    setMinimumSize(DialogUnits(*this, 231, 181));
+    resize(DialogUnits(*this, 231, 181));
 
     connect(m_pList, &QListWidget::currentRowChanged, this, &CSignatureDlg::OnCurrentRowChanged);
     // Ctrl+click can clear the selection while the row stays current: the current entry
