@@ -2,6 +2,7 @@
 // as shown, renumbered Sig0..), that Cancel stores nothing, that text typed for an entry stays
 // with it, the title dialog's refusals, the current-entry rules, a store that refuses the list
 // (old list whole, dialog open with the edits), and how the settings sheet opens it.
+#include <QAccessible>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -450,11 +451,17 @@ class SignatureDlgTest : public QObject {
                 QCOMPARE(button->accessibleName(), button->text());
             }
             QVERIFY(Ok(d)->isDefault());
+            // What a screen reader says for every control the keyboard reaches.
+            int controls = 0;
             for (QWidget* w : d.findChildren<QWidget*>()) {
-                if (w->focusPolicy() != Qt::NoFocus && qobject_cast<QLabel*>(w) == nullptr &&
-                    w->parentWidget() == &d)
-                    QVERIFY2(!w->accessibleName().isEmpty(), qPrintable(w->objectName()));
+                if (w->focusPolicy() == Qt::NoFocus || w->parentWidget() != &d)
+                    continue;
+                QAccessibleInterface* spoken = QAccessible::queryAccessibleInterface(w);
+                QVERIFY(spoken != nullptr);
+                QVERIFY2(!spoken->text(QAccessible::Name).isEmpty(), qPrintable(w->objectName()));
+                ++controls;
             }
+            QCOMPARE(controls, 7);
             // Enter in the field is a line break, not OK.
             QTest::keyClick(d.TextEdit(), Qt::Key_End);
             QTest::keyClick(d.TextEdit(), Qt::Key_Return);
