@@ -35,6 +35,30 @@ wait_gone() {
     return 1
 }
 
+# Japanese text goes in through the clipboard: xdotool types characters missing from the
+# keyboard map unreliably under load. own_clipboard TEXT makes a helper hold TEXT on the
+# clipboard (until drop_clipboard), so ctrl+v pastes it.
+clip=$build/tests/ui/clipboard_owner
+clip_pid=
+own_clipboard() {
+    drop_clipboard
+    "$clip" "$1" >"$work/clip.out" 2>&1 &
+    clip_pid=$!
+    for _ in $(seq 100); do
+        grep -q ready "$work/clip.out" 2>/dev/null && return 0
+        sleep 0.1
+    done
+    fail "the clipboard helper did not start: $(cat "$work/clip.out")"
+    return 1
+}
+drop_clipboard() {
+    [ -n "$clip_pid" ] || return 0
+    kill "$clip_pid" 2>/dev/null
+    wait "$clip_pid" 2>/dev/null
+    clip_pid=
+}
+[ -x "$clip" ] || { echo "SKIP: no $clip"; exit 0; }
+
 # The settings button is the fifth slot of the main tool bar (after New, Open, Save and a
 # separator) in the default layout of a fresh profile.
 open_sheet() {
@@ -56,18 +80,19 @@ start_editor && {
             # The list has the focus; Tab goes to "追加".
             keys Tab space
             if wait_window 'ﾀｲﾄﾙ' >/dev/null; then
-                type_text "仕事"
+                own_clipboard "仕事" && keys ctrl+v
                 keys Return
                 wait_gone 'ﾀｲﾄﾙ' || fail "the title dialog did not close"
                 xdotool windowfocus --sync "$editor" 2>/dev/null
                 # The first entry of an empty list is current with the text field focused.
-                type_text "山田 太郎"
+                own_clipboard "山田 太郎" && keys ctrl+v
                 keys Return
                 type_text "yamada@example.jp"
                 [ -n "${E2E_SCREENSHOT_DIR:-}" ] && screenshot "$E2E_SCREENSHOT_DIR/e2e-signature-dialog.png"
                 # Tab leaves the text field for OK.
                 keys Tab Return
                 wait_gone '署名編集' || fail "the signature editor did not close on OK"
+                drop_clipboard
             else
                 fail "追加 opened no title dialog"
             fi
@@ -103,6 +128,7 @@ start_editor && {
     }
 }
 stop_editor
+drop_clipboard
 
 [ "$failures" -eq 0 ] && echo "e2e signatures: all passed"
 exit $((failures > 0))

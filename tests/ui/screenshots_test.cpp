@@ -178,7 +178,8 @@ class ScreenshotsTest : public QObject {
         {
             CSettingsRootKey root = OpenProductKey(store);
             const std::pair<QString, QString> entries[] = {
-                {u"会社"_s, u"--\r\n山田 太郎 <yamada@example.co.jp>\r\n株式会社ｻﾝﾌﾟﾙ 開発部\r\n"_s},
+                {u"会社"_s,
+                 u"--\r\n山田 太郎 <yamada@example.co.jp>\r\n株式会社ｻﾝﾌﾟﾙ 開発部\r\n"_s},
                 {u"個人"_s, u"--\r\nやまだ たろう\r\n"_s},
                 {u"English"_s, u"--\r\nTaro Yamada\r\n"_s}};
             for (std::size_t i = 0; i < std::size(entries); ++i) {

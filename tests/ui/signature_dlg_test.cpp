@@ -60,8 +60,7 @@ QStringList Listing(ISettingsStore& store) {
     return lines;
 }
 
-void AddEntry(ISettingsStore& store, const char* name, const QString& title,
-              const QString& text) {
+void AddEntry(ISettingsStore& store, const char* name, const QString& title, const QString& text) {
     CSettingsRootKey root = OpenProductKey(store);
     CSettingsKey entry = root.CreateSubKey(std::string(kSignatureKey.name) + "\\" + name);
     QVERIFY(WriteSetting(entry, kSignatureEntryTitle, Sjis(title)));
@@ -241,8 +240,8 @@ class SignatureDlgTest : public QObject {
             QTest::mouseClick(Ok(d), Qt::LeftButton);  // pressing OK
         });
         QCOMPARE(result, int(QDialog::Accepted));
-        QCOMPARE(Listing(store), (QStringList{u"Sig0|A|for A again"_s, u"Sig1|B2|署名 B\\r\\n"_s,
-                                              u"Sig2|C|"_s}));
+        QCOMPARE(Listing(store),
+                 (QStringList{u"Sig0|A|for A again"_s, u"Sig1|B2|署名 B\\r\\n"_s, u"Sig2|C|"_s}));
     }
 
     void titleRefusalsNeverReachTheList() {
@@ -329,21 +328,21 @@ class SignatureDlgTest : public QObject {
         const QStringList before = Listing(store);
         Run run;
         const int result = run(store, [&](CSignatureDlg& d) {
-                TypeText(d.TextEdit(), u"smile 😀"_s);
-                ClickRow(d.TitleList(), 1);
-                QCOMPARE(d.TitleList()->currentRow(), 0);  // A stays current
-                QCOMPARE(d.TextEdit()->toPlainText(), u"smile 😀"_s);
-                QTest::mouseClick(Ok(d), Qt::LeftButton);
-                QVERIFY(d.isVisible());
-                QCOMPARE(run.prompts.m_errors.size(), size_t(2));
-                QVERIFY(run.prompts.m_errors[0].headline.contains(u"😀"_s));
-                QVERIFY(run.prompts.m_errors[0].headline.contains(u"Shift_JIS"_s));
-                // Mended, it goes.
-                TypeText(d.TextEdit(), u"smile"_s);
-                ClickRow(d.TitleList(), 1);
-                QCOMPARE(d.TextEdit()->toPlainText(), u"b"_s);
-                QTest::keyClick(d.TitleList(), Qt::Key_Escape);
-            });
+            TypeText(d.TextEdit(), u"smile 😀"_s);
+            ClickRow(d.TitleList(), 1);
+            QCOMPARE(d.TitleList()->currentRow(), 0);  // A stays current
+            QCOMPARE(d.TextEdit()->toPlainText(), u"smile 😀"_s);
+            QTest::mouseClick(Ok(d), Qt::LeftButton);
+            QVERIFY(d.isVisible());
+            QCOMPARE(run.prompts.m_errors.size(), size_t(2));
+            QVERIFY(run.prompts.m_errors[0].headline.contains(u"😀"_s));
+            QVERIFY(run.prompts.m_errors[0].headline.contains(u"Shift_JIS"_s));
+            // Mended, it goes.
+            TypeText(d.TextEdit(), u"smile"_s);
+            ClickRow(d.TitleList(), 1);
+            QCOMPARE(d.TextEdit()->toPlainText(), u"b"_s);
+            QTest::keyClick(d.TitleList(), Qt::Key_Escape);
+        });
         QCOMPARE(result, int(QDialog::Rejected));
         QCOMPARE(Listing(store), before);
     }
@@ -385,8 +384,8 @@ class SignatureDlgTest : public QObject {
         });
         QCOMPARE(result, int(QDialog::Accepted));
         QCOMPARE(run.prompts.m_errors.size(), size_t(1));
-        QCOMPARE(Listing(store), (QStringList{u"Sig0|Old0|edited"_s, u"Sig1|Old1|o1"_s,
-                                              u"Sig2|New|"_s}));
+        QCOMPARE(Listing(store),
+                 (QStringList{u"Sig0|Old0|edited"_s, u"Sig1|Old1|o1"_s, u"Sig2|New|"_s}));
     }
 
     void aWriteRefusedHalfWayStoresNothing() {
@@ -500,7 +499,8 @@ class SignatureDlgTest : public QObject {
             CSettingSheet sheet(holder, prompts);
             sheet.show();
             sheet.SetActivePage(CSettingSheet::kSignature);
-            auto* page = dynamic_cast<CMailerSourcePage*>(sheet.CreatedPage(CSettingSheet::kSignature));
+            auto* page =
+                dynamic_cast<CMailerSourcePage*>(sheet.CreatedPage(CSettingSheet::kSignature));
             QVERIFY(page != nullptr);
             QTest::mouseClick(page->EditButton(), Qt::LeftButton);
             QCOMPARE(accepted, int(QDialog::Accepted));

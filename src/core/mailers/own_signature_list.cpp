@@ -32,8 +32,8 @@ std::vector<OwnSignature> ReadOwnSignatures(const CSettingsKey& product) {
     for (DWORD i = 0; i < count; ++i) {
         const CSettingsKey entry = list.OpenSubKeyAt(i);
         if (entry.IsOpen()) {
-            entries.push_back(
-                {ReadSetting(entry, kSignatureEntryTitle), ReadSetting(entry, kSignatureEntryText)});
+            entries.push_back({ReadSetting(entry, kSignatureEntryTitle),
+                               ReadSetting(entry, kSignatureEntryText)});
         }
     }
     return entries;

@@ -239,8 +239,9 @@ void CSignatureDlg::accept() {
     if (!StoreOwnSignatures(m_store, m_list.Entries(), &failure)) {
         // Nothing was stored: the old list is whole, and the edits stay here for another try
         // or for Cancel.
-        m_prompts.ShowError(QStringLiteral("署名を保存できませんでした。変更は保存されていません。"),
-                            SystemErrorText(failure));
+        m_prompts.ShowError(
+            QStringLiteral("署名を保存できませんでした。変更は保存されていません。"),
+            SystemErrorText(failure));
         return;
     }
     QDialog::accept();

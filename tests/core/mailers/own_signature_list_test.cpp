@@ -90,8 +90,7 @@ TEST(OwnSignatureStore, LoadsInEnumerationOrderAndStoresRenumbered) {
 TEST(OwnSignatureStore, TextsAreStoredByteForByte) {
     CMemorySettingsStore store;
     // A bare LF from an imported script, a byte that is not Shift_JIS, an empty line at the end.
-    const std::vector<OwnSignature> entries = {{"a", "one\ntwo\r\n\x80\xFF\r\n\r\n"},
-                                               {"", ""}};
+    const std::vector<OwnSignature> entries = {{"a", "one\ntwo\r\n\x80\xFF\r\n\r\n"}, {"", ""}};
     SystemError failure;
     ASSERT_TRUE(StoreOwnSignatures(store, entries, &failure));
     EXPECT_EQ(Load(store), entries);
@@ -178,8 +177,8 @@ TEST(OwnSignatureList, TextStaysWithItsEntry) {
     ASSERT_TRUE(list.SetCurrentText("typed for B"));
     ASSERT_TRUE(list.RenameCurrent("B2"));
     EXPECT_EQ(list.Current(), 1);
-    EXPECT_EQ(list.Entries(), (std::vector<OwnSignature>{
-                                  {"A", "typed for A"}, {"B2", "typed for B"}, {"C", ""}}));
+    EXPECT_EQ(list.Entries(),
+              (std::vector<OwnSignature>{{"A", "typed for A"}, {"B2", "typed for B"}, {"C", ""}}));
     // Outside the list nothing changes.
     EXPECT_FALSE(list.Select(3));
     EXPECT_FALSE(list.Select(-1));
