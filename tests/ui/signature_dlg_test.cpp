@@ -224,6 +224,12 @@ class SignatureDlgTest : public QObject {
             ClickRow(d.TitleList(), 0);
             QCOMPARE(d.TextEdit()->toPlainText(), u"for A\nline 2"_s);
             TypeText(d.TextEdit(), u"for A again"_s);
+            // Ctrl+click on the current row would clear its mark; it stays, with the text.
+            QListWidgetItem* a = d.TitleList()->item(0);
+            QTest::mouseClick(d.TitleList()->viewport(), Qt::LeftButton, Qt::ControlModifier,
+                              d.TitleList()->visualItemRect(a).center());
+            QVERIFY(a->isSelected());
+            QCOMPARE(d.TextEdit()->toPlainText(), u"for A again"_s);
             QTest::mouseClick(d.AddButton(), Qt::LeftButton);  // adding an entry
             // The new entry is neither selected nor current; the field still shows A.
             QCOMPARE(Titles(d.TitleList()), (QStringList{u"A"_s, u"B"_s, u"C"_s}));

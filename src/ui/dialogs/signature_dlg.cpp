@@ -100,10 +100,10 @@ CSignatureDlg::CSignatureDlg(IUserPrompts& prompts, ISettingsStore& store, QWidg
 
     connect(m_pList, &QListWidget::currentRowChanged, this, &CSignatureDlg::OnCurrentRowChanged);
     // Ctrl+click can clear the selection while the row stays current: the current entry
-    // stays marked, as the text below it belongs to it.
+    // stays marked, as the text below it (edits included) belongs to it.
     connect(m_pList, &QListWidget::itemSelectionChanged, this, [this] {
         if (!m_bShowing && m_list.Current() >= 0 && m_pList->selectedItems().isEmpty())
-            ShowCurrent();
+            ShowCurrentRowOnly();
     });
     connect(m_pList, &QListWidget::itemDoubleClicked, this, [this] { OnChange(); });
     connect(m_pAdd, &QPushButton::clicked, this, &CSignatureDlg::OnAdd);
@@ -183,7 +183,7 @@ void CSignatureDlg::OnCurrentRowChanged(int row) {
 
 void CSignatureDlg::ShowCurrentRowOnly() {
     m_bShowing = true;
-    m_pList->setCurrentRow(m_list.Current());
+    m_pList->setCurrentRow(m_list.Current(), QItemSelectionModel::ClearAndSelect);
     m_bShowing = false;
 }
 
