@@ -25,6 +25,7 @@
 #include "ui/dialogs/address_select_dlg.h"
 #include "ui/dialogs/address_tree_items.h"
 #include "ui/dialogs/detail_sheet.h"
+#include "ui/dialogs/signature_dlg.h"
 #include "ui/dialogs/title_dlg.h"
 #include "ui/dialogs/url_dlg.h"
 #include "ui/dialogs/url_entry_dialog.h"
@@ -211,6 +212,38 @@ class ScreenshotsTest : public QObject {
         }
     }
 
+    void signatureDialog() {
+        CMemorySettingsStore store;
+        {
+            CSettingsRootKey root = OpenProductKey(store);
+            const std::pair<QString, QString> entries[] = {
+                {u"会社"_s,
+                 u"--\r\n山田 太郎 <yamada@example.co.jp>\r\n株式会社ｻﾝﾌﾟﾙ 開発部\r\n"_s},
+                {u"個人"_s, u"--\r\nやまだ たろう\r\n"_s},
+                {u"English"_s, u"--\r\nTaro Yamada\r\n"_s}};
+            for (std::size_t i = 0; i < std::size(entries); ++i) {
+                CSettingsKey entry = root.CreateSubKey(std::string(kSignatureKey.name) + "\\" +
+                                                       EntryKeyName(kSignatureKey, i));
+                entry.SetString(kSignatureEntryTitle.name, Sjis(entries[i].first));
+                entry.SetString(kSignatureEntryText.name, Sjis(entries[i].second));
+            }
+        }
+        CFakeUserPrompts prompts;
+        QImage image;
+        prompts.m_runModal = [&](QDialog& dialog) {
+            dialog.show();
+            if (QTest::qWaitForWindowExposed(&dialog)) {
+                QTest::qWait(50);
+                image = dialog.grab().toImage();
+            }
+            return int(QDialog::Rejected);
+        };
+        CSignatureDlg dialog(prompts, store);
+        dialog.DoModal();
+        QVERIFY(HasContent(image));
+        Save(image, u"signature-dialog.png"_s);
+    }
+
     void bodyContextMenu() {
         CFakeUserPrompts prompts;
         QWidget window;
@@ -360,7 +393,7 @@ class ScreenshotsTest : public QObject {
 
         CFakeUserPrompts prompts;
         CNoFolderChooser chooser;
-        CPlaceholderSourceEditors editors(prompts);
+        CSourceEditors editors(prompts);
         CSourcePagesSheet sheet(chooser, editors, prompts);
         sheet.m_address.OnMailerChange(mailer.get());
         sheet.m_signature.OnMailerChange(mailer.get());

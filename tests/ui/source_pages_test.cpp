@@ -441,13 +441,11 @@ class SourcePagesTest : public QObject {
         QCOMPARE(m_editors.m_pMailer, mailer.get());
         QVERIFY(!address.IsModified());
 
-        // The address book editor runs as dialog 144; the signature editor is still to come.
-        CPlaceholderSourceEditors placeholder(m_prompts);
-        placeholder.EditAddressBook(nullptr, mailer.get());
+        // The address book editor runs as dialog 144 (the signature editor is tested with
+        // its dialog).
+        CSourceEditors editors(m_prompts);
+        editors.EditAddressBook(nullptr, mailer.get());
         QCOMPARE(m_prompts.m_dialogs, QStringList{u"144"_s});
-        placeholder.EditSignatures(nullptr);
-        QCOMPARE(m_prompts.m_infos.size(), 1);
-        QVERIFY(m_prompts.m_infos[0].contains(u"署名"_s));
     }
 
     void everyControlHasAnAccessibleName() {
