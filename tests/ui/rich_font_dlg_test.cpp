@@ -471,6 +471,20 @@ class RichFontDlgTest : public QObject {
         QCOMPARE(dialog.TextColorButton()->accessibleDescription(), u"#010203"_s);
     }
 
+    void mnemonicsReachTheirFields() {
+        CRichFontDialog dialog(LogicalFont{-19, 400, false, "System"}, m_prompts);
+        dialog.show();
+        dialog.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&dialog));
+        const std::pair<Qt::Key, QWidget*> keys[] = {{Qt::Key_S, dialog.SizeEdit()},
+                                                     {Qt::Key_Y, dialog.StyleList()},
+                                                     {Qt::Key_F, dialog.FaceEdit()}};
+        for (const auto& [key, field] : keys) {
+            QTest::keyClick(&dialog, key, Qt::AltModifier);
+            QTRY_COMPARE(QApplication::focusWidget(), field);
+        }
+    }
+
     void arrowKeysInTheFieldsMoveThroughTheLists() {
         CRichFontDialog dialog(LogicalFont{-19, 400, false, "System"}, m_prompts);
         m_prompts.m_runModal = [](QDialog& d) {
