@@ -81,7 +81,11 @@ CMainFrame::CMainFrame(IUserPrompts& prompts, QWidget* parent)
     setDockOptions(QMainWindow::AnimatedDocks);
 }
 
-CMainFrame::~CMainFrame() = default;
+CMainFrame::~CMainFrame() {
+    // The watcher goes before the frame's members: destroying the child widgets moves the
+    // focus, and its reports must not reach a frame that is half gone.
+    delete m_pEditStates;
+}
 
 QAction* CMainFrame::Action(int id) const {
     auto it = m_actions.find(id);
