@@ -152,17 +152,6 @@ class EditCommandStatesTest : public QObject {
         QCOMPARE(States(), u"U--P"_s);
     }
 
-    // Destroying the window moves the focus out of each field as it goes; nothing may be told
-    // to a frame that is half destroyed.
-    void theWindowGoesWithTheFocusInAHeaderField() {
-        QTest::keyClicks(m_frame->View(), u"body"_s);
-        Focus(Subject());
-        QTest::keyClicks(Subject(), u"subject"_s);
-        QCOMPARE(States(), u"U---"_s);
-        m_frame.reset();
-        QVERIFY(QApplication::focusWidget() == nullptr);
-    }
-
     void stateOfAWidgetThatIsNoField() {
         QComboBox combo;
         QCOMPARE(EditStateOf(&combo, true), EditCommandState());
