@@ -1,5 +1,5 @@
-// Renders the detail sheet, the settings sheet and its pages, the address selection dialog and
-// the body's context menu with sample content and checks that each draws something. With
+// Renders the detail sheet, the settings sheet and its pages, the address selection dialog, the
+// font dialog and the body's context menu with sample content and checks that each draws something. With
 // TESSORA_SCREENSHOT_DIR set (run under Xvfb with a Japanese font for the pictures in docs/),
 // the pictures are saved there.
 #include <QApplication>
@@ -25,6 +25,7 @@
 #include "ui/dialogs/address_select_dlg.h"
 #include "ui/dialogs/address_tree_items.h"
 #include "ui/dialogs/detail_sheet.h"
+#include "ui/dialogs/rich_font_dlg.h"
 #include "ui/dialogs/signature_dlg.h"
 #include "ui/dialogs/title_dlg.h"
 #include "ui/dialogs/url_dlg.h"
@@ -242,6 +243,25 @@ class ScreenshotsTest : public QObject {
         dialog.DoModal();
         QVERIFY(HasContent(image));
         Save(image, u"signature-dialog.png"_s);
+    }
+
+    void fontDialog() {
+        CFakeUserPrompts prompts;
+        CRichFontDialog dialog(LogicalFont{-19, kFontWeightNormal, false, Sjis(u"IPAゴシック"_s)},
+                               prompts);
+        dialog.m_crText = 0x00800000;  // dark blue
+        dialog.m_crBack = 0x00E0FFFF;  // light yellow
+        prompts.m_runModal = [](QDialog& d) {
+            d.show();
+            return QDialog::Rejected;
+        };
+        dialog.DoModal();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        QTest::qWait(50);
+        const QImage image = dialog.grab().toImage();
+        QVERIFY(HasContent(image));
+        Save(image, u"font-dialog.png"_s);
+        dialog.hide();
     }
 
     void bodyContextMenu() {
