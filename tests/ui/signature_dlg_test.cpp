@@ -305,7 +305,7 @@ class SignatureDlgTest : public QObject {
         QCOMPARE(Listing(store), QStringList{u"Sig0|New|new text"_s});
     }
 
-    void moreThanTenEntriesAreRenumberedInTheOrderShown() {
+    void moreThanTenEntriesKeepTheirOrder() {
         CMemorySettingsStore store;
         for (int i = 0; i < 12; ++i) {
             const std::string name = EntryKeyName(kSignatureKey, std::size_t(i));
@@ -318,13 +318,14 @@ class SignatureDlgTest : public QObject {
             QTest::mouseClick(Ok(d), Qt::LeftButton);
         });
         QCOMPARE(result, int(QDialog::Accepted));
-        QCOMPARE(shown, (QStringList{u"T0"_s, u"T1"_s, u"T10"_s, u"T11"_s, u"T2"_s, u"T3"_s,
-                                     u"T4"_s, u"T5"_s, u"T6"_s, u"T7"_s, u"T8"_s, u"T9"_s}));
+        // Shown by number, though the store lists Sig10 and Sig11 before Sig2.
+        QCOMPARE(shown, (QStringList{u"T0"_s, u"T1"_s, u"T2"_s, u"T3"_s, u"T4"_s, u"T5"_s,
+                                     u"T6"_s, u"T7"_s, u"T8"_s, u"T9"_s, u"T10"_s, u"T11"_s}));
         const QStringList listing = Listing(store);
         QCOMPARE(listing.size(), 12);
-        QCOMPARE(listing[4], u"Sig2|T10|10"_s);
-        QCOMPARE(listing[5], u"Sig3|T11|11"_s);
-        QCOMPARE(listing[11], u"Sig9|T7|7"_s);
+        QCOMPARE(listing[2], u"Sig10|T10|10"_s);
+        QCOMPARE(listing[4], u"Sig2|T2|2"_s);
+        QCOMPARE(listing[11], u"Sig9|T9|9"_s);
     }
 
     void textShiftJisCannotHoldIsRefusedBeforeItLeavesTheField() {

@@ -32,50 +32,9 @@ Entry ReadEntry(const CSettingsKey& key) {
     return entry;
 }
 
-// The entries of one level in the order they were written. The store enumerates names as the
-// registry does ("Address10" before "Address2"), so entries named "Address<number>" (the
-// names the editor writes) are taken by their number; entries of any other name follow in the
-// store's order. Without this a level of more than ten entries would come back reordered and
-// every save would shuffle it further.
+// The entries of one level in the order they were written.
 std::vector<CSettingsKey> OrderedEntries(const CSettingsKey& level) {
-    struct Ordered {
-        bool numbered;
-        unsigned long long number;
-        CSettingsKey key;
-    };
-    const std::string_view prefix = kAddressBookKey.entryPrefix;
-    std::vector<Ordered> entries;
-    const DWORD count = level.GetSubKeyCount();
-    entries.reserve(count);
-    for (DWORD i = 0; i < count; ++i) {
-        CSettingsKey key = level.OpenSubKeyAt(i);
-        if (!key.IsOpen()) {
-            continue;
-        }
-        const std::string& name = key.GetName();
-        unsigned long long number = 0;
-        bool numbered = false;
-        if (name.size() > prefix.size() &&
-            SettingsNamesEqual(std::string_view(name).substr(0, prefix.size()), prefix)) {
-            const char* first = name.data() + prefix.size();
-            const char* last = name.data() + name.size();
-            const auto [end, error] = std::from_chars(first, last, number);
-            numbered = error == std::errc() && end == last;
-        }
-        entries.push_back(Ordered{numbered, numbered ? number : 0, std::move(key)});
-    }
-    std::stable_sort(entries.begin(), entries.end(), [](const Ordered& a, const Ordered& b) {
-        if (a.numbered != b.numbered) {
-            return a.numbered;
-        }
-        return a.numbered && a.number < b.number;
-    });
-    std::vector<CSettingsKey> keys;
-    keys.reserve(entries.size());
-    for (Ordered& entry : entries) {
-        keys.push_back(std::move(entry.key));
-    }
-    return keys;
+    return ListEntriesInOrder(level, kAddressBookKey);
 }
 
 // Walks the book depth first without recursion (groups may nest as deep as the store holds),

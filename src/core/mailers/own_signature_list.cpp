@@ -27,14 +27,9 @@ SystemError FailureOf(const ISettingsSession* session, const ISettingsStore& sto
 std::vector<OwnSignature> ReadOwnSignatures(const CSettingsKey& product) {
     std::vector<OwnSignature> entries;
     const CSettingsKey list = product.OpenSubKey(kSignatureKey.name, false);
-    const DWORD count = list.GetSubKeyCount();
-    entries.reserve(count);
-    for (DWORD i = 0; i < count; ++i) {
-        const CSettingsKey entry = list.OpenSubKeyAt(i);
-        if (entry.IsOpen()) {
-            entries.push_back({ReadSetting(entry, kSignatureEntryTitle),
-                               ReadSetting(entry, kSignatureEntryText)});
-        }
+    for (const CSettingsKey& entry : ListEntriesInOrder(list, kSignatureKey)) {
+        entries.push_back(
+            {ReadSetting(entry, kSignatureEntryTitle), ReadSetting(entry, kSignatureEntryText)});
     }
     return entries;
 }

@@ -96,7 +96,7 @@ TEST(OwnSignatureStore, TextsAreStoredByteForByte) {
     EXPECT_EQ(Load(store), entries);
 }
 
-TEST(OwnSignatureStore, MoreThanTenEntriesComeBackInTheStoresOrderAndAreRenumbered) {
+TEST(OwnSignatureStore, MoreThanTenEntriesComeBackInTheirOrderThroughTwoSaves) {
     CMemorySettingsStore store;
     std::vector<OwnSignature> entries;
     for (int i = 0; i < 12; ++i) {
@@ -109,14 +109,15 @@ TEST(OwnSignatureStore, MoreThanTenEntriesComeBackInTheStoresOrderAndAreRenumber
     for (const OwnSignature& entry : loaded) {
         titles.push_back(entry.strTitle);
     }
-    EXPECT_EQ(titles, (std::vector<std::string>{"T0", "T1", "T10", "T11", "T2", "T3", "T4", "T5",
-                                                "T6", "T7", "T8", "T9"}));
-    // Stored again as shown: Sig2 now holds what was Sig10.
+    EXPECT_EQ(titles, (std::vector<std::string>{"T0", "T1", "T2", "T3", "T4", "T5", "T6", "T7",
+                                                "T8", "T9", "T10", "T11"}));
+    // Stored again as shown, every entry keeps its number (the store lists Sig10 before Sig2).
     ASSERT_TRUE(StoreOwnSignatures(store, loaded, &failure));
+    EXPECT_EQ(Load(store), entries);
     const std::vector<std::string> listing = Listing(store);
     ASSERT_EQ(listing.size(), 12u);
-    EXPECT_EQ(listing[4], "Sig2: Signature=text 10 Title=T10");
-    EXPECT_EQ(listing[2], "Sig10: Signature=text 8 Title=T8");
+    EXPECT_EQ(listing[4], "Sig2: Signature=text 2 Title=T2");
+    EXPECT_EQ(listing[2], "Sig10: Signature=text 10 Title=T10");
 }
 
 TEST(OwnSignatureStore, AFailureLeavesTheOldListComplete) {

@@ -85,17 +85,17 @@ TEST_F(OwnSourcesTest, EntriesFollowTheirNumbersAndOddTypesAreSkipped) {
         CSettingsKey noType = book.CreateSubKey("Address5");
         noType.SetString("Title", "NoType");
         AddAddress(book, "Address6", "", "");  // an address with empty texts is still one
-        // Names of another form (an imported script) follow the numbered ones in store order.
+        // Names of another form (an imported script) keep their places in store order.
         AddAddress(book, "Zeta", "Z", "z");
         AddAddress(book, "Friend", "F", "f");
         AddAddress(book, "address07", "Seven", "7");  // names compare ignoring case
-        AddAddress(book, "Address-1", "Minus", "m");
+        AddAddress(book, "Address-1", "Minus", "m");  // lists first: '-' is below the digits
     }
-    EXPECT_EQ(Menu(), "Two#10000, Empty[], #10001, Seven#10002, Ten#10003, Minus#10004, "
+    EXPECT_EQ(Menu(), "Minus#10000, Two#10001, Empty[], #10002, Seven#10003, Ten#10004, "
                       "F#10005, Z#10006");
     AddressTree tree;
     EXPECT_TRUE(FillAddressTreeFromOwnBook(Product(), tree));
-    EXPECT_EQ(DumpTree(tree), "Root[Two=2, G:Empty[], =, Seven=7, Ten=10, Minus=m, F=f, Z=z]");
+    EXPECT_EQ(DumpTree(tree), "Root[Minus=m, Two=2, G:Empty[], =, Seven=7, Ten=10, F=f, Z=z]");
 }
 
 TEST_F(OwnSourcesTest, WithoutAnAddressBookTheTreeKeepsItsRootOnly) {
