@@ -129,7 +129,12 @@ edit_in_tessora() {
     xdotool key --delay 60 ctrl+Home
     # Typed through the keymap one character at a time (xdotool remaps a spare key for each).
     xdotool type --delay 80 "$1"
-    xdotool key --delay 60 Return alt+m s
+    xdotool key --delay 60 Return
+    # With TESSORA_SCREENSHOT_DIR set, the picture for the user guide ($shot names it).
+    if [ -n "${TESSORA_SCREENSHOT_DIR:-}" ] && [ -n "${shot:-}" ]; then
+        import -window "$win" "$TESSORA_SCREENSHOT_DIR/$shot"
+    fi
+    xdotool key --delay 60 alt+m s
     for _ in $(seq 150); do
         xdotool search --onlyvisible --name 'Tessora$' >/dev/null 2>&1 || return 0
         sleep 0.1
@@ -190,6 +195,7 @@ reply_text='返信します十時に伺います'
 
 for client in "${clients[@]}"; do
     # A new message: the subject typed in the client, the body in Tessora.
+    shot=
     start_client "$client" yes && {
         tm send-keys -t client m
         wait_pane "To:" && tm send-keys -t client "hanako@example.jp" Enter
@@ -203,6 +209,8 @@ for client in "${clients[@]}"; do
     for headers in yes no; do
         start_client "$client" "$headers" && {
             tm send-keys -t client r
+            shot=
+            [ "$client" = neomutt ] && shot=neomutt-reply-headers-$headers.png
             edit_in_tessora "$reply_text" && send_from_compose &&
                 check_sent "$client reply, edit_headers=$headers" "Re: 会議の件" \
                     "$reply_text" "$received_body"
