@@ -139,6 +139,14 @@ void CHeaderBar::ShowFields() {
     m_pSubject->setText(codec.ToText(fields.m_strSubject));
     m_pTo->setText(codec.ToText(fields.m_strTo));
     m_pCc->setText(codec.ToText(fields.m_strCc));
+    // A body-only file: the mail program keeps the header; the empty fields say so.
+    const bool bodyOnly = m_pDoc != nullptr && m_pDoc->Layout().m_bKeepLayout &&
+                          !m_pDoc->Layout().m_bHeader;
+    const QString hint =
+        bodyOnly ? QString::fromUtf16(u"ﾍｯﾀﾞｰはﾒｰﾙﾌﾟﾛｸﾞﾗﾑの側で設定します") : QString();
+    for (QLineEdit* edit : {static_cast<QLineEdit*>(m_pSubject), static_cast<QLineEdit*>(m_pTo),
+                            static_cast<QLineEdit*>(m_pCc)})
+        edit->setPlaceholderText(hint);
     const bool hasReplyTo = !fields.m_strReplyTo.empty();
     m_pReplyTo->setText(
         hasReplyTo ? QStringLiteral("Reply-To: ") + codec.ToText(fields.m_strReplyTo) : QString());
