@@ -7,11 +7,10 @@
 
 namespace tessora {
 
-namespace {
-
-// The length of the well-formed UTF-8 sequence at the start of `s`, or 0 when there is none
-// (RFC 3629: no overlong forms, no surrogates, nothing above U+10FFFF).
 std::size_t Utf8SequenceLength(std::string_view s) {
+    if (s.empty()) {
+        return 0;
+    }
     const auto b0 = static_cast<unsigned char>(s[0]);
     if (b0 < 0x80) {
         return 1;
@@ -48,8 +47,10 @@ std::size_t Utf8SequenceLength(std::string_view s) {
     return len;
 }
 
-// Where the value of a header line begins: after the first ":" and the blanks and tabs after
-// it. The names the kept layout writes are ASCII, so the search is the same in every encoding.
+namespace {
+
+// The field name of a header line as the file spelled it: the text before its first ":". A
+// known field's name is ASCII, so a byte search finds that colon in every encoding.
 std::string_view NameOf(std::string_view line) {
     const std::size_t colon = line.find(':');
     return colon == std::string_view::npos ? line : line.substr(0, colon);

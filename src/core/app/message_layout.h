@@ -40,6 +40,11 @@ const char* CharsetChoiceValue(CharsetChoice choice);
 /// The name of a charset as the MIME label spells it ("Shift_JIS", "UTF-8", "ISO-2022-JP").
 const char* MessageCharsetName(MessageCharset charset);
 
+/// The length (1-4) of the well-formed UTF-8 sequence at the start of `s`, or 0 when there is
+/// none there (an empty text, a stray byte, an overlong form, a surrogate, a code above U+10FFFF,
+/// a sequence cut off by the end), as RFC 3629 defines them.
+std::size_t Utf8SequenceLength(std::string_view s);
+
 /// TRUE when `bytes` is well-formed UTF-8 (no overlong forms, no surrogates, nothing above
 /// U+10FFFF, no sequence cut off at the end).
 bool IsValidUtf8(std::string_view bytes);

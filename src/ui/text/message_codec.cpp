@@ -81,29 +81,8 @@ QString Utf8ToQStringLossless(std::string_view bytes) {
             continue;
         }
         // The well-formed sequences of RFC 3629; anything else is one raw byte.
-        std::size_t len = 0;
-        unsigned char lo = 0x80, hi = 0xBF;
-        if (b0 >= 0xC2 && b0 <= 0xDF) {
-            len = 2;
-        } else if (b0 >= 0xE0 && b0 <= 0xEF) {
-            len = 3;
-            lo = b0 == 0xE0 ? 0xA0 : 0x80;
-            hi = b0 == 0xED ? 0x9F : 0xBF;
-        } else if (b0 >= 0xF0 && b0 <= 0xF4) {
-            len = 4;
-            lo = b0 == 0xF0 ? 0x90 : 0x80;
-            hi = b0 == 0xF4 ? 0x8F : 0xBF;
-        }
-        bool ok = len != 0 && size - i >= len;
-        if (ok) {
-            const auto b1 = static_cast<unsigned char>(bytes[i + 1]);
-            ok = b1 >= lo && b1 <= hi;
-            for (std::size_t k = 2; ok && k < len; ++k) {
-                const auto b = static_cast<unsigned char>(bytes[i + k]);
-                ok = b >= 0x80 && b <= 0xBF;
-            }
-        }
-        if (!ok) {
+        const std::size_t len = Utf8SequenceLength(bytes.substr(i));
+        if (len == 0) {
             out += QChar(static_cast<char16_t>(kSjisRawByteBase + b0));
             ++i;
             continue;
