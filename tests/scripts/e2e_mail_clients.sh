@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Tessora as the editor of the real Linux mail clients, as a user sets them up: neomutt and
-# mutt in tmux with a throwaway HOME, `set editor=tessora`, a UTF-8 charset and a recording
-# sendmail; Tessora under a virtual display with the general mailer, an empty MailerPath and
+# Tessora as the editor of the real Linux mail clients, as a user sets them up: neomutt, mutt
+# and aerc in tmux with a throwaway HOME, Tessora as their editor, a UTF-8 charset and a
+# recording sendmail; Tessora under a virtual display with the general mailer, an empty MailerPath and
 # the automatic charset. A new message (Japanese subject typed in the client, Japanese body
 # typed in Tessora) and replies with edit_headers on and off; what the client hands to
 # sendmail must decode to exactly the typed text: no U+FFFD, no CR, no stray header line.
@@ -18,7 +18,10 @@ clients=()
 for client in neomutt mutt; do
     command -v "$client" >/dev/null && clients+=("$client")
 done
-[ "${#clients[@]}" -gt 0 ] || { echo "SKIP: neither neomutt nor mutt is installed"; exit 0; }
+have_aerc=0
+command -v aerc >/dev/null && have_aerc=1
+[ "${#clients[@]}" -gt 0 ] || [ "$have_aerc" -eq 1 ] ||
+    { echo "SKIP: neither neomutt, mutt nor aerc is installed"; exit 0; }
 
 start_display
 mailer_path=
@@ -41,7 +44,8 @@ chmod +x "$work/sendmail"
 
 # The received message: "会議の件" from Hanako, in UTF-8 as every Linux client writes it.
 received_body='明日の会議は十時からです'
-python3 - "$work/inbox" "$received_body" <<'EOS'
+mkdir -p "$work/maildir/INBOX/cur" "$work/maildir/INBOX/new" "$work/maildir/INBOX/tmp"
+python3 - "$work/inbox" "$received_body" "$work/maildir/INBOX/cur/1.tessora:2,S" <<'EOS'
 import sys
 from email.message import EmailMessage
 from email import policy
@@ -56,6 +60,8 @@ with open(sys.argv[1], "wb") as f:
     f.write(b"From hanako@example.jp Tue Dec 22 10:00:00 2026\n")
     f.write(m.as_bytes().replace(b"\r\n", b"\n"))
     f.write(b"\n")
+with open(sys.argv[3], "wb") as f:
+    f.write(m.as_bytes().replace(b"\r\n", b"\n"))
 EOS
 
 # muttrc CLIENT EDIT_HEADERS: the settings file of one run.
@@ -143,9 +149,10 @@ edit_in_tessora() {
     return 1
 }
 
-# send_from_compose: the client's compose menu, then y (send); waits for the recorded mail.
+# send_from_compose [PROMPT]: the client's compose menu (or aerc's review, PROMPT names what it
+# shows), then y (send); waits for the recorded mail.
 send_from_compose() {
-    wait_pane "y:Send" || return 1
+    wait_pane "${1:-y:Send}" || return 1
     tm send-keys -t client y
     for _ in $(seq 200); do
         [ -s "$work/sent.eml" ] && return 0
@@ -164,6 +171,10 @@ from email.parser import BytesParser
 path, what, subject, start = sys.argv[1:5]
 quote = sys.argv[5] if len(sys.argv) > 5 else None
 raw = open(path, "rb").read()
+# aerc hands sendmail the message in its transport form, every line ending in CR LF; that is
+# no CR of Tessora's (which would show as CR CR LF or as a lone CR).
+if raw.count(b"\n") == raw.count(b"\r\n"):
+    raw = raw.replace(b"\r\n", b"\n")
 msg = BytesParser(policy=policy.default).parsebytes(raw)
 body = msg.get_content()
 problems = []
@@ -218,6 +229,43 @@ for client in "${clients[@]}"; do
     done
     tm send-keys -t client q 2>/dev/null
 done
+
+# aerc: the headers are typed in aerc, the file Tessora gets is the body alone (empty for a new
+# message, attribution and quote for a reply).
+if [ "$have_aerc" -eq 1 ]; then
+    mkdir -p "$HOME/.config/aerc"
+    cat >"$HOME/.config/aerc/accounts.conf" <<EOS
+[test]
+source = maildir://$work/maildir
+outgoing = $work/sendmail
+default = INBOX
+from = Taro <taro@example.jp>
+EOS
+    chmod 600 "$HOME/.config/aerc/accounts.conf"
+    printf '[compose]\neditor = %s\n' "$tessora" >"$HOME/.config/aerc/aerc.conf"
+    cp /usr/share/aerc/binds.conf "$HOME/.config/aerc/binds.conf" 2>/dev/null
+    rm -f "$work/sent.eml"
+    run=$((run + 1))
+    tm -u new-session -d -s client -x 120 -y 40 \
+        "env HOME='$HOME' LC_ALL=C.UTF-8 TERM=xterm-256color DISPLAY='$DISPLAY' \
+         TESSORA_SETTINGS='$TESSORA_SETTINGS' TMPDIR='$TMPDIR' \
+         DBUS_SESSION_BUS_ADDRESS='$DBUS_SESSION_BUS_ADDRESS' aerc"
+    shot=
+    wait_pane "Hanako" && {
+        tm send-keys -t client -l \
+            ":compose -H \"To: hanako@example.jp\" -H \"Subject: $typed_subject\""
+        tm send-keys -t client Enter
+        edit_in_tessora "$typed_body" && send_from_compose "Send this email?" &&
+            check_sent "aerc new message" "$typed_subject" "$typed_body"
+        rm -f "$work/sent.eml"
+        wait_pane "Hanako" && tm send-keys -t client -l ":reply -q" &&
+            tm send-keys -t client Enter
+        edit_in_tessora "$reply_text" && send_from_compose "Send this email?" &&
+            check_sent "aerc reply" "Re: 会議の件" "$reply_text" "$received_body"
+    }
+    tm kill-server 2>/dev/null
+    clients+=(aerc)
+fi
 
 [ "$failures" -eq 0 ] && echo "ok: ${clients[*]} with Tessora as their editor"
 exit $((failures > 0))
