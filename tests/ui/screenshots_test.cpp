@@ -2,6 +2,7 @@
 // font dialog and the body's context menu with sample content and checks that each draws something. With
 // TESSORA_SCREENSHOT_DIR set (run under Xvfb with a Japanese font for the pictures in docs/),
 // the pictures are saved there.
+#include <QComboBox>
 #include <QApplication>
 #include <QLineEdit>
 #include <QListWidget>
@@ -303,6 +304,30 @@ class ScreenshotsTest : public QObject {
         QVERIFY(HasContent(image));
         Save(image, u"context-menu.png"_s);
         menu->close();
+    }
+
+    // The mailer page with the general mailer: the path of a program that takes a file name
+    // and the charset of its messages.
+    void generalMailerPage() {
+        CMemorySettingsStore store;
+        {
+            CSettingsKey root = OpenProductKey(store);
+            root.SetDWord(kMailerType.name, MAILER_NORMAL);
+            root.CreateSubKey(kNormalMailerKey.path)
+                .SetString(kMailerPath.name, "/usr/bin/neomutt-draft");
+        }
+        testing::FakeServices fakes;
+        CMailerHolder holder(fakes.Bundle(&store));
+        holder.ReplaceFromSettings();
+        CFakeUserPrompts prompts;
+        CSettingSheet sheet(holder, prompts);
+        sheet.OnInitDialog();
+        sheet.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&sheet));
+        QVERIFY(sheet.m_mailerPage.CharsetList()->isVisible());
+        QImage image = sheet.grab().toImage();
+        QVERIFY(HasContent(image));
+        Save(image, u"settings-sheet-general-mailer.png"_s);
     }
 
     // The settings sheet on each of its pages, Al-Mail16 chosen so both path rows show.

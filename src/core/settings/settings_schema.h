@@ -107,6 +107,11 @@ inline constexpr DWordSetting kAddressType{"AddressType", 0};
 /// 0 own signatures, 1 the mailer's signatures.
 inline constexpr DWordSetting kSignatureType{"SignatureType", 0};
 
+/// Only in Mailer\Normal: the charset of the general mailer's messages, "auto" (the charset
+/// of the file the mailer gave, the locale's for a new message), "Shift_JIS", "UTF-8" or
+/// "ISO-2022-JP". The export writes it after the eight values every adapter key holds.
+inline constexpr StringSetting kNormalCharset{"Charset", "auto"};
+
 /// The eight values every adapter key holds, in the order of the settings list.
 inline constexpr SettingDef kMailerSettings[] = {
     kMailerPath,     kExecPath,   kAddressPath, kSigPath,
