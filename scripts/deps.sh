@@ -13,7 +13,7 @@ build_packages=(
 )
 run_packages=(
     qt6-translations-l10n fonts-ipafont-gothic
-    gnupg gpg-agent pinentry-curses
+    gnupg gpg-agent pinentry-curses pinentry-qt
     xdg-utils
 )
 test_packages=(

@@ -127,6 +127,8 @@ class CMainFrame : public QMainWindow {
     void OnHelp();
     void OnExportSettings();
     void UpdateCommandStates();
+    /// Enables the PGP menu items and buttons from the view's flags.
+    void UpdatePgpActions();
 
     CTessoraDoc* m_pDoc = nullptr;
     CTessoraView* m_pView = nullptr;
