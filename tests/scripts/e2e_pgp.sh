@@ -67,8 +67,11 @@ wait_tray() {
         return 1
     }
     for _ in $(seq 100); do
-        [ -z "$(xdotool search --onlyvisible --name '^Tessora$' 2>/dev/null | grep -v "^$win\$")" ] &&
+        [ -z "$(xdotool search --onlyvisible --name '^Tessora$' 2>/dev/null | grep -v "^$win\$")" ] && {
+            # The wait box took the focus; give it back to the editor.
+            xdotool windowfocus --sync "$win" 2>/dev/null
             return 0
+        }
         sleep 0.1
     done
     fail "the editor's wait box stayed"
@@ -86,10 +89,16 @@ printf '%s' "$body_utf8" | iconv -f UTF-8 -t ISO-2022-JP >"$work/want.jis"
 
 # 1. Sign: the body becomes a clear-signed block; its JIS form verifies.
 start_tray --batch --recipient test@example.org && start_editor "$work/msg.txt" && {
-    keys ctrl+a alt+p
-    sleep 0.3
-    [ -n "${TESSORA_SCREENSHOT_DIR:-}" ] && screenshot "$TESSORA_SCREENSHOT_DIR/pgp-menu.png"
-    keys s
+    keys ctrl+a
+    if [ -n "${TESSORA_SCREENSHOT_DIR:-}" ]; then
+        # Taking the picture grabs the display, which closes the menu: open it again after.
+        keys alt+p
+        sleep 0.3
+        screenshot "$TESSORA_SCREENSHOT_DIR/pgp-menu.png"
+        keys Escape Escape
+        xdotool windowfocus --sync "$win" 2>/dev/null
+    fi
+    keys alt+p s
     wait_tray 1 && {
         send_keys
         wait_exit || fail "editor still running after Send (sign)"
