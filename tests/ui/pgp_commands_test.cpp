@@ -21,6 +21,7 @@
 
 #include "core/app/pgp_exchange.h"
 #include "core/text/kanji_convert.h"
+#include "fakes/fake_launcher.h"
 #include "fakes/settings_page_harness.h"
 #include "fakes/ui_prompts_fake.h"
 #include "pgptray_service.h"
@@ -341,6 +342,63 @@ class PgpCommandsTest : public QObject {
         view->selectAll();
         m_service.reset();
         QTRY_VERIFY_WITH_TIMEOUT((view->UpdatePgpStates(true), !enabled(ID_PGP_SIGN)), 5000);
+    }
+
+
+    void startCheckStartsPgptrayOnlyWhenAsked() {
+        {
+            CSettingsRootKey root = m_store->Root();
+            root.SetDWord(kPGPtrayCheck.name, 1);
+            root.SetString(kPGPtrayPath.name, "/opt/pgp/tessora-pgptray");
+        }
+        const struct {
+            bool trayRunning;
+            bool failStart;
+            std::size_t started;
+            std::size_t errors;
+        } cases[] = {
+            {false, false, 1, 0},
+            {true, false, 0, 0},  // already running: nothing is started
+            {false, true, 1, 1},  // a program that cannot be started is reported
+        };
+        for (const auto& c : cases) {
+            m_service.reset();
+            if (c.trayRunning)
+                StartTray(std::vector<std::string>{});
+            else
+                QTRY_VERIFY(!m_windows->FindWindow(kPgpTrayWindowClass, nullptr));
+            FakeLauncher launcher;
+            launcher.failStart = c.failStart;
+            CFakeUserPrompts prompts;
+            CTessoraView view(nullptr, prompts, nullptr);
+            view.AttachPgpTray(m_windows.get(), &launcher);
+            QCOMPARE(launcher.started.size(), c.started);
+            if (c.started != 0)
+                QCOMPARE(launcher.started[0],
+                         std::vector<std::string>{"/opt/pgp/tessora-pgptray"});
+            QCOMPARE(prompts.m_errors.size(), c.errors);
+        }
+        // PGPtrayCheck 0: never started.
+        m_service.reset();
+        {
+            CSettingsRootKey root = m_store->Root();
+            root.SetDWord(kPGPtrayCheck.name, 0);
+        }
+        FakeLauncher launcher;
+        CTessoraView view(nullptr, *m_prompts, nullptr);
+        view.AttachPgpTray(m_windows.get(), &launcher);
+        QVERIFY(launcher.started.empty());
+    }
+
+    void textShiftJisCannotHoldIsNotHandedOver() {
+        StartTray(std::vector<std::string>{"test@example.org"});
+        m_view->setPlainText(QStringLiteral(u"abc \U0001F600"));
+        m_view->selectAll();
+        QApplication::clipboard()->setText(QStringLiteral(u"keep"));
+        QVERIFY(!m_view->Pgp().Run(PgpOperation::Encrypt));
+        QCOMPARE(m_view->toPlainText(), QStringLiteral(u"abc \U0001F600"));
+        QCOMPARE(m_prompts->m_errors.size(), std::size_t(1));
+        QCOMPARE(QApplication::clipboard()->text(), QStringLiteral(u"keep"));
     }
 
   private:
