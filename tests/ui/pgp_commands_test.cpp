@@ -93,9 +93,10 @@ class PgpCommandsTest : public QObject {
         const QString pinentry = m_home->path() + QStringLiteral(u"/pinentry");
         QFile script(pinentry);
         QVERIFY(script.open(QIODevice::WriteOnly));
-        script.write("#!/bin/sh\necho 'OK ready'\nwhile read -r cmd rest; do\n"
-                     "  case $cmd in GETPIN) echo 'ERR 83886179 Operation cancelled' ;;\n"
-                     "  BYE) echo OK; exit 0 ;; *) echo OK ;; esac\ndone\n");
+        script.write(
+            "#!/bin/sh\necho 'OK ready'\nwhile read -r cmd rest; do\n"
+            "  case $cmd in GETPIN) echo 'ERR 83886179 Operation cancelled' ;;\n"
+            "  BYE) echo OK; exit 0 ;; *) echo OK ;; esac\ndone\n");
         script.close();
         script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         QFile conf(m_home->path() + QStringLiteral(u"/gpg-agent.conf"));
@@ -103,12 +104,12 @@ class PgpCommandsTest : public QObject {
         conf.write("pinentry-program " + QFile::encodeName(pinentry) + "\n");
         conf.close();
         int status = 0;
-        const QString err = Run({QStringLiteral(u"--batch"), QStringLiteral(u"--passphrase"),
-                                 QString(), QStringLiteral(u"--quick-gen-key"),
-                                 QStringLiteral(u"Tessora Test <test@example.org>"),
-                                 QStringLiteral(u"future-default"), QStringLiteral(u"default"),
-                                 QStringLiteral(u"never")},
-                                {}, nullptr, &status);
+        const QString err = Run(
+            {QStringLiteral(u"--batch"), QStringLiteral(u"--passphrase"), QString(),
+             QStringLiteral(u"--quick-gen-key"), QStringLiteral(u"Tessora Test <test@example.org>"),
+             QStringLiteral(u"future-default"), QStringLiteral(u"default"),
+             QStringLiteral(u"never")},
+            {}, nullptr, &status);
         QVERIFY2(status == 0, qPrintable(err));
         // A second key, its secret protected by a passphrase only the pinentry could give.
         Run({QStringLiteral(u"--batch"), QStringLiteral(u"--pinentry-mode"),
@@ -255,14 +256,14 @@ class PgpCommandsTest : public QObject {
         QTest::addColumn<QStringList>("options");  // --recipient values, then "signer=" one
         QTest::addColumn<int>("failure");
         QTest::addColumn<int>("clear");
-        QTest::newRow("no recipient") << int(PgpOperation::Encrypt) << QStringList()
-                                      << int(PgpFailure::NoRecipient) << 1;
-        QTest::newRow("unknown key") << int(PgpOperation::Encrypt)
-                                     << QStringList{QStringLiteral(u"nobody@example.org")}
-                                     << int(PgpFailure::NoKey) << 0;
-        QTest::newRow("unknown signer") << int(PgpOperation::Sign)
-                                        << QStringList{QStringLiteral(u"signer=nobody@x.org")}
-                                        << int(PgpFailure::NoKey) << 1;
+        QTest::newRow("no recipient")
+            << int(PgpOperation::Encrypt) << QStringList() << int(PgpFailure::NoRecipient) << 1;
+        QTest::newRow("unknown key")
+            << int(PgpOperation::Encrypt) << QStringList{QStringLiteral(u"nobody@example.org")}
+            << int(PgpFailure::NoKey) << 0;
+        QTest::newRow("unknown signer")
+            << int(PgpOperation::Sign) << QStringList{QStringLiteral(u"signer=nobody@x.org")}
+            << int(PgpFailure::NoKey) << 1;
         QTest::newRow("pinentry cancelled")
             << int(PgpOperation::Sign) << QStringList{QStringLiteral(u"signer=locked@example.org")}
             << int(PgpFailure::Cancelled) << 0;
@@ -344,7 +345,6 @@ class PgpCommandsTest : public QObject {
         QTRY_VERIFY_WITH_TIMEOUT((view->UpdatePgpStates(true), !enabled(ID_PGP_SIGN)), 5000);
     }
 
-
     void startCheckStartsPgptrayOnlyWhenAsked() {
         {
             CSettingsRootKey root = m_store->Root();
@@ -374,8 +374,7 @@ class PgpCommandsTest : public QObject {
             view.AttachPgpTray(m_windows.get(), &launcher);
             QCOMPARE(launcher.started.size(), c.started);
             if (c.started != 0)
-                QCOMPARE(launcher.started[0],
-                         std::vector<std::string>{"/opt/pgp/tessora-pgptray"});
+                QCOMPARE(launcher.started[0], std::vector<std::string>{"/opt/pgp/tessora-pgptray"});
             QCOMPARE(prompts.m_errors.size(), c.errors);
         }
         // PGPtrayCheck 0: never started.

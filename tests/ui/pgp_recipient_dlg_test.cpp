@@ -16,7 +16,8 @@ std::vector<PgpKey> Keys() {
     return {
         {"AAAA1111AAAA1111AAAA1111AAAA1111AAAA1111", "Taro Yamada", "taro@example.jp",
          "Taro Yamada <taro@example.jp>\n"},
-        {"BBBB2222BBBB2222BBBB2222BBBB2222BBBB2222", "\xE8\x8A\xB1\xE5\xAD\x90", "hanako@example.jp",
+        {"BBBB2222BBBB2222BBBB2222BBBB2222BBBB2222", "\xE8\x8A\xB1\xE5\xAD\x90",
+         "hanako@example.jp",
          "\xE8\x8A\xB1\xE5\xAD\x90 <hanako@example.jp>\nHanako Work <hanako@work.example>\n"},
         {"CCCC3333CCCC3333CCCC3333CCCC3333CCCC3333", "Ken", "ken@example.org",
          "Ken <ken@example.org>\n"},
@@ -45,7 +46,7 @@ class PgpRecipientDlgTest : public QObject {
             QStringList shown;
         } cases[] = {
             {u"", {u"taro@example.jp"_s, u"hanako@example.jp"_s, u"ken@example.org"_s}},
-            {u"HANAKO", {u"hanako@example.jp"_s}},   // letter case ignored
+            {u"HANAKO", {u"hanako@example.jp"_s}},        // letter case ignored
             {u"work.example", {u"hanako@example.jp"_s}},  // any user id of the key
             {u"花子", {u"hanako@example.jp"_s}},
             {u"aaaa1111", {u"taro@example.jp"_s}},  // the fingerprint

@@ -217,16 +217,15 @@ GpgResult CGpgEngine::Encrypt(std::string_view plain, const std::vector<std::str
                                            static_cast<gpgme_encrypt_flags_t>(0), in.m_data,
                                            out.m_data)
                    : gpgme_op_encrypt(context.m_ctx, keys.m_keys.data(),
-                                      static_cast<gpgme_encrypt_flags_t>(0), in.m_data,
-                                      out.m_data);
+                                      static_cast<gpgme_encrypt_flags_t>(0), in.m_data, out.m_data);
     }
     keys.m_keys.pop_back();
     if (err != 0) {
         gpgme_encrypt_result_t result = gpgme_op_encrypt_result(context.m_ctx);
         if (result != nullptr && result->invalid_recipients != nullptr) {
             const gpgme_invalid_key_t bad = result->invalid_recipients;
-            return Fail(PgpFailure::NoKey, ErrorText(bad->reason) + ": " +
-                                               (bad->fpr != nullptr ? bad->fpr : ""));
+            return Fail(PgpFailure::NoKey,
+                        ErrorText(bad->reason) + ": " + (bad->fpr != nullptr ? bad->fpr : ""));
         }
         return FailWith(err);
     }

@@ -18,8 +18,8 @@ namespace tessora {
 /// One key of the keyring, for the recipient dialog.
 struct PgpKey {
     std::string strFingerprint;
-    std::string strName;   ///< name of the primary user id (UTF-8)
-    std::string strEmail;  ///< address of the primary user id
+    std::string strName;     ///< name of the primary user id (UTF-8)
+    std::string strEmail;    ///< address of the primary user id
     std::string strUserIds;  ///< every user id, one per line (UTF-8), for the search
 };
 
@@ -44,8 +44,8 @@ class CGpgEngine {
     /// Encrypts `plain` to `recipients` (names as above), ASCII-armored; with `sign`, signed
     /// too by `signer` (empty: gpg's default secret key). No recipients: NoRecipient; a name
     /// no usable key answers: NoKey, naming it.
-    GpgResult Encrypt(std::string_view plain, const std::vector<std::string>& recipients,
-                      bool sign, const std::string& signer);
+    GpgResult Encrypt(std::string_view plain, const std::vector<std::string>& recipients, bool sign,
+                      const std::string& signer);
 
     /// A clear-signed text of `plain`, signed by `signer` (empty: gpg's default secret key).
     /// No usable secret key: NoKey; the passphrase entry cancelled: Cancelled.

@@ -16,8 +16,8 @@
 #include <string>
 
 #include "core/app/pgp_exchange.h"
-#include "platform/window_bus.h"
 #include "pgptray_service.h"
+#include "platform/window_bus.h"
 #include "recipient_dlg.h"
 
 namespace {
@@ -85,8 +85,7 @@ int main(int argc, char** argv) {
         } else if (value("--local-user", v)) {
             options.signer = v;
         } else {
-            std::fprintf(stderr, "tessora-pgptray: unknown option \"%s\"\n%s", arg.c_str(),
-                         kUsage);
+            std::fprintf(stderr, "tessora-pgptray: unknown option \"%s\"\n%s", arg.c_str(), kUsage);
             return 2;
         }
     }
@@ -117,9 +116,10 @@ int main(int argc, char** argv) {
     tessora::CRecipientDialogChooser chooser;
     tessora::CPgpTrayService service(options, options.bBatch ? nullptr : &chooser);
     if (!service.Register(*windows)) {
-        std::fputs("tessora-pgptray: cannot register on the session bus "
-                   "(is DBUS_SESSION_BUS_ADDRESS set?)\n",
-                   stderr);
+        std::fputs(
+            "tessora-pgptray: cannot register on the session bus "
+            "(is DBUS_SESSION_BUS_ADDRESS set?)\n",
+            stderr);
         return 1;
     }
     return app.exec();

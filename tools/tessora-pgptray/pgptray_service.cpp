@@ -88,8 +88,8 @@ CPgpTrayService::~CPgpTrayService() {
 bool CPgpTrayService::Register(IWindowSystem& windows) {
     QPointer<CPgpTrayService> self(this);
     std::shared_ptr<std::atomic<bool>> stopping = m_pStopping;
-    m_registration = windows.RegisterWindow(
-        kPgpTrayWindowClass, false, [self, stopping](int command) {
+    m_registration =
+        windows.RegisterWindow(kPgpTrayWindowClass, false, [self, stopping](int command) {
             // Called on a platform thread: the clipboard and the dialog belong to the GUI
             // thread, and the caller's call returns only when the work is done.
             auto done = std::make_shared<std::promise<GpgResult>>();

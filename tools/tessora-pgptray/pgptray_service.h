@@ -50,8 +50,7 @@ class CPgpTrayService : public QObject {
     Q_OBJECT
   public:
     /// `chooser` may be null (batch mode, or none wanted); it must outlive the service.
-    CPgpTrayService(PgpTrayOptions options, IRecipientChooser* chooser,
-                    QObject* parent = nullptr);
+    CPgpTrayService(PgpTrayOptions options, IRecipientChooser* chooser, QObject* parent = nullptr);
     ~CPgpTrayService() override;
 
     /// Registers the window class on `windows`; commands are carried out on this object's

@@ -73,8 +73,7 @@ CRecipientDlg::CRecipientDlg(const std::vector<PgpKey>& keys,
         item->setData(0, kFingerprintRole, fpr);
         item->setData(0, kSearchRole, Utf8(key.strUserIds) + u'\n' + fpr);
         item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
-        const bool on =
-            std::find(ticked.begin(), ticked.end(), key.strFingerprint) != ticked.end();
+        const bool on = std::find(ticked.begin(), ticked.end(), key.strFingerprint) != ticked.end();
         item->setCheckState(0, on ? Qt::Checked : Qt::Unchecked);
     }
     m_pKeys->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
@@ -102,7 +101,8 @@ void CRecipientDlg::Filter(const QString& text) {
     QTreeWidgetItem* firstShown = nullptr;
     for (int i = 0; i < m_pKeys->topLevelItemCount(); ++i) {
         QTreeWidgetItem* item = m_pKeys->topLevelItem(i);
-        const bool match = item->data(0, kSearchRole).toString().contains(text, Qt::CaseInsensitive);
+        const bool match =
+            item->data(0, kSearchRole).toString().contains(text, Qt::CaseInsensitive);
         item->setHidden(!match);
         if (match && firstShown == nullptr)
             firstShown = item;

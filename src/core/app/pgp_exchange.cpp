@@ -140,8 +140,7 @@ PgpOutcome DecidePgpOutcome(PgpOperation op, DWORD kanjiCode, DWORD clearClipboa
     return outcome;
 }
 
-std::vector<std::string> PgpTrayStartArgv(DWORD check, bool trayRunning,
-                                          const std::string& path) {
+std::vector<std::string> PgpTrayStartArgv(DWORD check, bool trayRunning, const std::string& path) {
     if (check == 0 || trayRunning || path.empty()) {
         return {};
     }

@@ -94,8 +94,7 @@ PgpOutcome DecidePgpOutcome(PgpOperation op, DWORD kanjiCode, DWORD clearClipboa
 
 /// The program to start at view creation: {PGPtrayPath} when PGPtrayCheck is nonzero, no
 /// PGPtray window exists and the path is not empty; otherwise an empty list (start nothing).
-std::vector<std::string> PgpTrayStartArgv(DWORD check, bool trayRunning,
-                                          const std::string& path);
+std::vector<std::string> PgpTrayStartArgv(DWORD check, bool trayRunning, const std::string& path);
 
 /// The bytes of a clipboard text in `charset` (the part after "charset=" of the type) as
 /// Shift_JIS: "ISO-2022-JP" (any letter case) through JisToSjis, Shift_JIS unchanged. Empty

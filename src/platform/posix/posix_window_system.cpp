@@ -364,8 +364,7 @@ bool CSdBusWindowSystem::SendCommand(std::string_view windowClass, int command, 
 }
 
 WindowCommandResult CSdBusWindowSystem::CallCommand(std::string_view windowClass, int command,
-                                                    int timeoutMs,
-                                                    WindowCommandFailure* failure) {
+                                                    int timeoutMs, WindowCommandFailure* failure) {
     const std::string prefix = WindowClassBusPrefix(windowClass);
     if (prefix.empty()) {
         return WindowCommandResult::NoWindow;

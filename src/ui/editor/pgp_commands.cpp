@@ -93,8 +93,9 @@ void CPgpCommands::Attach(IWindowSystem* windows, IProcessLauncher* launcher) {
     if (!argv.empty() && launcher != nullptr) {
         SystemError error;
         if (launcher->Start(argv, &error) == 0)
-            m_prompts.ShowError(T(u"PGPtray (%1) を起動できませんでした。").arg(SjisToQString(path)),
-                                SystemErrorText(error));
+            m_prompts.ShowError(
+                T(u"PGPtray (%1) を起動できませんでした。").arg(SjisToQString(path)),
+                SystemErrorText(error));
     }
     m_pTimer = new QTimer(this);
     m_pTimer->setInterval(kPgpPollMs);
@@ -110,7 +111,8 @@ void CPgpCommands::Refresh() {
     // While a command runs the window system is busy with it.
     if (m_bRunning)
         return;
-    const bool found = m_pWindows != nullptr && m_pWindows->FindWindow(kPgpTrayWindowClass, nullptr);
+    const bool found =
+        m_pWindows != nullptr && m_pWindows->FindWindow(kPgpTrayWindowClass, nullptr);
     if (found != m_bTrayFound) {
         m_bTrayFound = found;
         emit statesChanged();
@@ -143,8 +145,9 @@ bool CPgpCommands::Run(PgpOperation op) {
     QString unencodable;
     const std::string sjis = DocumentTextToSjis(selection.selectedText(), &unencodable);
     if (!unencodable.isEmpty()) {
-        m_prompts.ShowError(T(u"選択範囲に Shift_JIS で表せない文字があるため、PGP に渡せません: %1")
-                                .arg(unencodable));
+        m_prompts.ShowError(
+            T(u"選択範囲に Shift_JIS で表せない文字があるため、PGP に渡せません: %1")
+                .arg(unencodable));
         return false;
     }
     DWORD kanjiCode = 0;
@@ -183,8 +186,8 @@ bool CPgpCommands::Run(PgpOperation op) {
     IWindowSystem* windows = m_pWindows;
     const int command = PgpTrayCommand(op);
     std::thread worker([call, windows, command, &loop] {
-        call->result =
-            windows->CallCommand(kPgpTrayWindowClass, command, kPgpCommandTimeoutMs, &call->failure);
+        call->result = windows->CallCommand(kPgpTrayWindowClass, command, kPgpCommandTimeoutMs,
+                                            &call->failure);
         QMetaObject::invokeMethod(&loop, "quit", Qt::QueuedConnection);
     });
     loop.exec();

@@ -28,7 +28,8 @@ TEST(PgpExchange, CommandsAndTypesFollowTheKanjiCode) {
 }
 
 TEST(PgpExchange, ResultsArePutBackByOperation) {
-    const std::string armor = "-----BEGIN PGP MESSAGE-----\r\n\r\nhQ\r\n-----END PGP MESSAGE-----\r\n";
+    const std::string armor =
+        "-----BEGIN PGP MESSAGE-----\r\n\r\nhQ\r\n-----END PGP MESSAGE-----\r\n";
     const std::string signedJis = "-----BEGIN PGP SIGNED MESSAGE-----\r\n" + kJis + "sig";
     const std::string signedSjis = "-----BEGIN PGP SIGNED MESSAGE-----\r\n" + kSjis + "sig";
     struct Case {
