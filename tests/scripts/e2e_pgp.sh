@@ -87,6 +87,15 @@ printf 'To: a@example.jp\r\nSubject: pgp\r\n\r\n' >"$work/msg.head"
 { cat "$work/msg.head"; printf '%s' "$body_utf8" | iconv -f UTF-8 -t CP932; } >"$work/msg.txt"
 printf '%s' "$body_utf8" | iconv -f UTF-8 -t ISO-2022-JP >"$work/want.jis"
 
+# One per session: a second one ends at once with status 0 and leaves the first serving.
+start_tray --batch --recipient test@example.org && {
+    timeout 10 "$pgptray" --batch 2>"$work/second.log"
+    [ $? -eq 0 ] && grep -q 'already running' "$work/second.log" ||
+        fail "a second tessora-pgptray did not step aside: $(cat "$work/second.log")"
+    kill -0 "$tray_pid" 2>/dev/null || fail "the first tessora-pgptray ended"
+    stop_tray
+}
+
 # 1. Sign: the body becomes a clear-signed block; its JIS form verifies.
 start_tray --batch --recipient test@example.org && start_editor "$work/msg.txt" && {
     keys ctrl+a
