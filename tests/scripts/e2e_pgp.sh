@@ -74,7 +74,8 @@ wait_tray() {
         }
         sleep 0.1
     done
-    fail "the editor's wait box stayed"
+    [ -n "${TESSORA_E2E_KEEP:-}" ] && screenshot "$TESSORA_E2E_KEEP/pgp-box.png"
+    fail "the editor's wait box stayed (or a message box came)"
     return 1
 }
 

@@ -61,6 +61,9 @@ void WriteClipboard(const ClipboardText& in, const std::string& result) {
         mime->setText(QString::fromUtf8(result.data(), static_cast<qsizetype>(result.size())));
     }
     QGuiApplication::clipboard()->setMimeData(mime);
+    // The caller reads the clipboard as soon as the command returns: the new ownership must
+    // have reached the display server by then, not wait in our output buffer.
+    QGuiApplication::sync();
 }
 
 std::vector<std::string> ToStrings(const QStringList& list) {

@@ -2,7 +2,9 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QElapsedTimer>
 #include <QEventLoop>
+#include <QGuiApplication>
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QProgressDialog>
@@ -52,6 +54,12 @@ std::optional<std::string> ReadResult(DWORD kanjiCode) {
         return kanjiCode == 0 ? PgpHandOverBytes(sjis, 0) : sjis;
     }
     return std::nullopt;
+}
+
+// True while the clipboard holds the editor's own hand-over.
+bool StillHandOver() {
+    const QMimeData* data = QApplication::clipboard()->mimeData();
+    return data != nullptr && data->hasFormat(kHandOverMark);
 }
 
 // The result as the body's text: CR LF and lone CRs become the body's line breaks.
@@ -165,6 +173,9 @@ bool CPgpCommands::Run(PgpOperation op) {
     handOver->setData(kHandOverMark, QByteArray("1"));
     QClipboard* clipboard = QApplication::clipboard();
     clipboard->setMimeData(handOver);
+    // PGPtray asks the display server for the clipboard as soon as the command reaches it: our
+    // ownership must be there by then, not in our output buffer.
+    QGuiApplication::sync();
 
     // PGPtray reads the clipboard from us while it works, so the event loop must keep running;
     // the modal box keeps the user's hands off the body meanwhile.
@@ -209,9 +220,19 @@ bool CPgpCommands::Run(PgpOperation op) {
             callFailure = PgpFailure::NoAnswer;
             break;
     }
-    // Qt's own wait for another program's clipboard is bounded (a few seconds).
-    const std::optional<std::string> result =
-        callFailure == PgpFailure::None ? ReadResult(kanjiCode) : std::nullopt;
+    // Qt's own wait for another program's clipboard is bounded (a few seconds), and so is
+    // the wait for the result to replace the hand-over.
+    std::optional<std::string> result;
+    if (callFailure == PgpFailure::None) {
+        QElapsedTimer waited;
+        waited.start();
+        while (!(result = ReadResult(kanjiCode)).has_value() && StillHandOver() &&
+               waited.elapsed() < kPgpResultWaitMs) {
+            QEventLoop pause;
+            QTimer::singleShot(20, &pause, &QEventLoop::quit);
+            pause.exec();
+        }
+    }
     const PgpOutcome outcome = DecidePgpOutcome(op, kanjiCode, clearClipboard, callFailure, result);
     if (outcome.bReplace) {
         selection.beginEditBlock();

@@ -30,6 +30,11 @@ class IProcessLauncher;
 class IUserPrompts;
 class IWindowSystem;
 
+/// How long the editor waits, after PGPtray's call returned, for the clipboard to show
+/// PGPtray's result rather than the hand-over (the display server may pass the new owner on a
+/// moment later).
+inline constexpr int kPgpResultWaitMs = 2000;
+
 /// How often the tool bar's state looks for PGPtray's window between menu openings.
 inline constexpr int kPgpPollMs = 2000;
 
