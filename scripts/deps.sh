@@ -18,7 +18,7 @@ run_packages=(
     libqt6core6 libqt6gui6 libqt6widgets6 libqt6printsupport6 qt6-qpa-plugins
     libsqlite3-0 libsystemd0 libx11-6
     qt6-translations-l10n fonts-ipafont-gothic
-    gnupg gpg-agent pinentry-curses
+    gnupg gpg-agent pinentry-curses pinentry-qt
     xdg-utils
 )
 test_packages=(

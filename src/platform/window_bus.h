@@ -17,7 +17,8 @@
 /// Each such name owns the object kWindowObjectPath with the interface kWindowInterface:
 ///   method   Command(i n) -> ()   the window handles command n, then the call returns
 ///   property AcceptsFiles b       the window accepts dropped files (emits PropertiesChanged)
-/// Command calls from a peer running as another user are refused.
+/// Command calls from a peer running as another user are refused. A command the window could
+/// not carry out answers with the error kWindowErrorPrefix + code (WindowCommandError).
 ///
 /// Without a session bus (none running, DBUS_SESSION_BUS_ADDRESS naming nothing) no window
 /// exists and none can be registered; that is found out at once. Every call on the bus has a
@@ -35,12 +36,19 @@ namespace tessora {
 inline constexpr const char* kWindowBusPrefix = "org.tessora.Window.";
 inline constexpr const char* kWindowObjectPath = "/org/tessora/Window";
 inline constexpr const char* kWindowInterface = "org.tessora.Window";
+/// A command's failure travels as the bus error kWindowErrorPrefix + its code, with the
+/// failure's text as the error's message.
+inline constexpr const char* kWindowErrorPrefix = "org.tessora.Window.Error.";
 
 /// Bound on a lookup (listing the names and asking each window for AcceptsFiles), in total.
 inline constexpr int kWindowLookupTimeoutMs = 2000;
 
 /// The name prefix of a class, ending in "."; empty when the class has no mapping.
 std::string WindowClassBusPrefix(std::string_view windowClass);
+
+/// The bus error name of a failure code; kWindowErrorPrefix + "Failed" for a code that is not
+/// ASCII letters and digits starting with a letter.
+std::string WindowErrorName(std::string_view code);
 
 /// The well-known name of one window of the class owned by the connection `uniqueName`
 /// (":1.42"); empty when the class has no mapping or the result would be too long.

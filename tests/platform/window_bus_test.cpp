@@ -222,6 +222,44 @@ TEST_F(WindowBusTest, ACommandThatThrowsFailsForTheSenderOnly) {
     EXPECT_TRUE(m_windows->FindWindow("PGPtray", nullptr));  // still serving
 }
 
+TEST_F(WindowBusTest, CallCommandTellsHowTheCallEnded) {
+    WindowCommandFailure failure;
+    EXPECT_EQ(m_windows->CallCommand("PGPtray_Hidden_Window", 40017, 5000, &failure),
+              WindowCommandResult::NoWindow);
+    auto window = m_windows->RegisterWindow("PGPtray_Hidden_Window", false, [](int n) {
+        if (n == 40017)
+            throw WindowCommandError("NoRecipient", "\xE5\x8F\x97\xE5\x8F\x96\xE4\xBA\xBA");
+        if (n == 40018)
+            throw WindowCommandError("not a code!", "odd");
+        if (n == 40007)
+            throw std::runtime_error("plain");
+    });
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(m_windows->CallCommand("PGPtray_Hidden_Window", 1, 5000, &failure),
+              WindowCommandResult::Done);
+    const struct {
+        int command;
+        const char* code;
+        const char* text;
+    } cases[] = {
+        // The text is carried as the window wrote it (UTF-8 on the bus).
+        {40017, "NoRecipient", "\xE5\x8F\x97\xE5\x8F\x96\xE4\xBA\xBA"},
+        {40018, "Failed", "odd"},  // a code that cannot name an error
+        {40007, "", "plain"},      // any other exception: no code of the window's
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.command);
+        failure = {};
+        EXPECT_EQ(m_windows->CallCommand("PGPtray_Hidden_Window", c.command, 5000, &failure),
+                  WindowCommandResult::Failed);
+        EXPECT_EQ(failure.strCode, c.code);
+        EXPECT_EQ(failure.strText, c.text);
+    }
+    EXPECT_EQ(WindowErrorName("NoKey"), "org.tessora.Window.Error.NoKey");
+    EXPECT_EQ(WindowErrorName("1x"), "org.tessora.Window.Error.Failed");
+    EXPECT_EQ(WindowErrorName(""), "org.tessora.Window.Error.Failed");
+}
+
 TEST_F(WindowBusTest, ACommandThatTakesTooLongRunsOutOfTime) {
     std::atomic<bool> handled{false};
     auto window = m_windows->RegisterWindow("PGPtray", false, [&](int) {
@@ -233,6 +271,10 @@ TEST_F(WindowBusTest, ACommandThatTakesTooLongRunsOutOfTime) {
         test::TimeMs([&] { EXPECT_FALSE(m_windows->SendCommand("PGPtray", 40017, 300)); });
     EXPECT_LT(ms, 1400);
     EXPECT_FALSE(handled);
+    EXPECT_TRUE(WaitUntil([&] { return handled.load(); }));
+    handled = false;
+    EXPECT_EQ(m_windows->CallCommand("PGPtray", 40017, 300, nullptr),
+              WindowCommandResult::NoAnswer);
     EXPECT_TRUE(WaitUntil([&] { return handled.load(); }));
 }
 

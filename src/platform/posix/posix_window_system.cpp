@@ -253,6 +253,9 @@ class CBusWindowRegistration : public IWindowRegistration {
             if (self->m_onCommand) {
                 self->m_onCommand(command);
             }
+        } catch (const WindowCommandError& e) {
+            const std::string name = WindowErrorName(e.Code());
+            return sd_bus_error_set(error, name.c_str(), e.what());
         } catch (const std::exception& e) {
             return sd_bus_error_set(error, SD_BUS_ERROR_FAILED, e.what());
         } catch (...) {
@@ -357,18 +360,24 @@ bool CSdBusWindowSystem::FindWindow(std::string_view windowClass, WindowInfo* in
 }
 
 bool CSdBusWindowSystem::SendCommand(std::string_view windowClass, int command, int timeoutMs) {
+    return CallCommand(windowClass, command, timeoutMs, nullptr) == WindowCommandResult::Done;
+}
+
+WindowCommandResult CSdBusWindowSystem::CallCommand(std::string_view windowClass, int command,
+                                                    int timeoutMs, WindowCommandFailure* failure) {
     const std::string prefix = WindowClassBusPrefix(windowClass);
     if (prefix.empty()) {
-        return false;
+        return WindowCommandResult::NoWindow;
     }
     std::lock_guard<std::mutex> lock(m_mutex);
     sd_bus* bus = Bus();
     if (bus == nullptr) {
-        return false;
+        return WindowCommandResult::NoWindow;
     }
     const auto deadline =
         SteadyClock::now() + std::chrono::milliseconds(timeoutMs > 0 ? timeoutMs : 1);
     int r = 0;
+    WindowCommandResult result = WindowCommandResult::NoWindow;
     for (const std::string& name : ListWindows(bus, prefix, deadline, &r)) {
         MessageRef call;
         MessageRef reply;
@@ -382,19 +391,40 @@ bool CSdBusWindowSystem::SendCommand(std::string_view windowClass, int command, 
             r = sd_bus_call(bus, call.m_p, RemainingUsec(deadline), &error.m_error, &reply.m_p);
         }
         if (r >= 0) {
-            return true;
+            return WindowCommandResult::Done;
         }
         const bool vanished = error.Is(SD_BUS_ERROR_SERVICE_UNKNOWN) ||
                               error.Is(SD_BUS_ERROR_NAME_HAS_NO_OWNER) ||
                               error.Is(SD_BUS_ERROR_UNKNOWN_OBJECT);
-        if (!vanished || SteadyClock::now() >= deadline) {
+        if (vanished) {
+            result = WindowCommandResult::NoWindow;
+            if (SteadyClock::now() >= deadline) {
+                break;
+            }
+            continue;
+        }
+        const bool timedOut = r == -ETIMEDOUT || error.Is(SD_BUS_ERROR_TIMEOUT) ||
+                              error.Is(SD_BUS_ERROR_NO_REPLY) || IsConnectionError(r);
+        if (timedOut || error.m_error.name == nullptr) {
+            result = WindowCommandResult::NoAnswer;
             break;
         }
+        result = WindowCommandResult::Failed;
+        if (failure != nullptr) {
+            const std::string_view errorName = error.m_error.name;
+            const std::string_view errorPrefix = kWindowErrorPrefix;
+            failure->strCode = errorName.substr(0, errorPrefix.size()) == errorPrefix
+                                   ? std::string(errorName.substr(errorPrefix.size()))
+                                   : std::string();
+            failure->strText =
+                error.m_error.message != nullptr ? error.m_error.message : std::string();
+        }
+        break;
     }
     if (IsConnectionError(r)) {
         DropBus();
     }
-    return false;
+    return result;
 }
 
 std::unique_ptr<IWindowRegistration> CSdBusWindowSystem::RegisterWindow(

@@ -16,6 +16,7 @@
 #include "ui/app/tessora_app.h"
 #include "ui/editor/main_frame.h"
 #include "ui/editor/qt_user_prompts.h"
+#include "ui/editor/tessora_view.h"
 #include "ui/editor/tool_images.h"
 #include "ui/text/sjis_codec.h"
 
@@ -88,8 +89,10 @@ int RunEditor(QApplication& app, const std::vector<std::string>& args) {
     prompts.SetParent(editor.Frame());
     ui.SetFrame(editor.Frame());
     // The window class is registered once the window is up, so that the bus does not delay it.
-    QTimer::singleShot(0, editor.Frame(),
-                       [&editor, &windows] { editor.Frame()->RegisterWindowClass(windows.get()); });
+    QTimer::singleShot(0, editor.Frame(), [&editor, &windows, &launcher] {
+        editor.Frame()->RegisterWindowClass(windows.get());
+        editor.Frame()->View()->AttachPgpTray(windows.get(), launcher.get());
+    });
     editor.Frame()->show();
     // A new profile whose default mailer cannot work here is told so once the window is up.
     // A store already reported as unusable could not remember the answer: it is not asked.
