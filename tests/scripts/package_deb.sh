@@ -84,7 +84,8 @@ for program in "$root"/usr/bin/*; do
     ldd "$program" >"$work/ldd" 2>&1
     grep -q 'not found' "$work/ldd" && fail "$(basename "$program") misses libraries: $(grep 'not found' "$work/ldd")"
     for lib in $(objdump -p "$program" | awk '/NEEDED/ { print $2 }'); do
-        path=$(awk -v lib="$lib" '$1 == lib { print $3 }' "$work/ldd")
+        # ldd lists most libraries as "name => path", the dynamic loader by its path alone.
+        path=$(awk -v lib="$lib" '$1 == lib { print $3 } $1 ~ ("/" lib "$") { print $1 }' "$work/ldd")
         [ -n "$path" ] || { fail "$(basename "$program"): ldd cannot place $lib"; continue; }
         owner=$(dpkg -S "$(realpath "$path")" 2>/dev/null || dpkg -S "$path" 2>/dev/null)
         owner=${owner%%:*}
