@@ -56,13 +56,13 @@ std::string WindowClassBusPrefix(std::string_view windowClass) {
     return prefix;
 }
 
-std::string WindowBusName(std::string_view windowClass, std::string_view uniqueName) {
+std::string WindowBusName(std::string_view windowClass, std::string_view windowToken) {
     std::string name = WindowClassBusPrefix(windowClass);
     if (name.empty()) {
         return {};
     }
     name += 'w';
-    for (char c : uniqueName) {
+    for (char c : windowToken) {
         if (c == ':') {
             continue;
         }
