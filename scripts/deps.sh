@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian packages Tessora needs, when missing: scripts/deps.sh [GROUP...]
 # Groups: build (compile the editor and its tools), run (what the installed programs use),
-# test (the test and benchmark tools, the real mail programs, Xvfb), windows (the MinGW-w64
+# test (the test and benchmark tools, the real mail programs, Xvfb, clang with libFuzzer for
+# scripts/fuzz.sh: Debian 12's clang 14 keeps libFuzzer in libclang-rt-14-dev), windows (the MinGW-w64
 # cross compiler and Wine for the Windows build and its tests). Without a group: all of them.
 # Needs root for apt-get: runs it directly as root, through sudo otherwise.
 set -euo pipefail
@@ -22,6 +23,7 @@ test_packages=(
     nkf tmux neomutt mutt aerc
     desktop-file-utils appstream
     locales libc-l10n
+    clang libclang-rt-14-dev
 )
 windows_packages=(
     g++-mingw-w64-x86-64-posix wine wine64
