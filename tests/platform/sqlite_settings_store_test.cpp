@@ -190,7 +190,8 @@ TEST(SqliteSettingsStore, ForeignOrDamagedFilesAreLeftUnchanged) {
         sqlite3_exec(db, "CREATE TABLE t(x); INSERT INTO t VALUES(1);", nullptr, nullptr, nullptr);
         sqlite3_close(db);
     }
-    // One of ours with a page overwritten in the middle.
+    // One of ours with a page overwritten in the middle, left by a program that ended without
+    // closing it (its mark is still in the file), so that the next open reads the whole file.
     const std::string damaged = folder.File("damaged.db");
     {
         CSqliteSettingsStore store(damaged);
@@ -204,6 +205,8 @@ TEST(SqliteSettingsStore, ForeignOrDamagedFilesAreLeftUnchanged) {
     {
         sqlite3* db = nullptr;
         ASSERT_EQ(sqlite3_open(damaged.c_str(), &db), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(db, "INSERT INTO writers VALUES(42)", nullptr, nullptr, nullptr),
+                  SQLITE_OK);
         sqlite3_exec(db, "PRAGMA wal_checkpoint(TRUNCATE); PRAGMA journal_mode=DELETE", nullptr,
                      nullptr, nullptr);
         sqlite3_close(db);
