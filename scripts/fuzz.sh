@@ -10,8 +10,8 @@
 # tests/fuzz/corpus/TARGET and what earlier runs found (build/fuzz/found/TARGET, kept between
 # runs, never in the sources), with the dictionary tests/fuzz/dict/TARGET.dict when there is
 # one, and ends with the executions per second and the coverage reached. --merge afterwards
-# adds to tests/fuzz/corpus/TARGET the few found inputs that reach coverage the seeds do not
-# (libFuzzer's -merge=1), so that the committed corpus stays small. A crash leaves its input in
+# adds to tests/fuzz/corpus/TARGET the few found inputs that reach edges the seeds do not
+# (libFuzzer's -merge=1 without hit counts), so that the committed corpus stays small. A crash leaves its input in
 # build/fuzz/crashes/TARGET/ and makes the script fail.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
@@ -89,7 +89,9 @@ fi
 
 if [ "$merge" = "--merge" ]; then
     before=$(find "$seeds" -type f | wc -l)
-    "$program" -merge=1 -max_len=4096 "$seeds" "$found" >"$build/$target.merge.log" 2>&1
+    # Edges only (no hit counts): the few inputs that reach code the seeds do not.
+    "$program" -merge=1 -use_counters=0 -max_len=4096 "$seeds" "$found" \
+        >"$build/$target.merge.log" 2>&1
     after=$(find "$seeds" -type f | wc -l)
     echo "$target: corpus $before -> $after files in tests/fuzz/corpus/$target"
 fi
