@@ -23,7 +23,7 @@ test_packages=(
     nkf tmux neomutt mutt aerc
     desktop-file-utils appstream
     locales libc-l10n
-    clang libclang-rt-14-dev
+    clang libclang-rt-14-dev python3
 )
 windows_packages=(
     g++-mingw-w64-x86-64-posix wine wine64

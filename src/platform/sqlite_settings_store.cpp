@@ -402,9 +402,33 @@ bool FileStartsLikeSqlite(const std::string& path, std::string* problem) {
 
 }  // namespace
 
+// The statements of the store's connection, prepared at their first use and kept for every
+// session after it: a unit of work that reads one key then pays for no preparing.
+struct CSqliteSettingsStore::Statements {
+    Statement selectChildren;
+    Statement selectChild;
+    Statement del;
+    Statement deleteBelow;
+    Statement insert;
+    Statement insertBatch;
+    Statement update;
+    Statement mark;
+    Statement counter;
+    Statement writeCounter;
+
+    // Ends every statement's use, so that none keeps a snapshot of the file open.
+    void ResetAll() {
+        for (Statement* statement : {&selectChildren, &selectChild, &del, &deleteBelow, &insert,
+                                     &insertBatch, &update, &mark, &counter, &writeCounter}) {
+            statement->Reset();
+        }
+    }
+};
+
 class CSqliteSettingsStore::Session : public ISettingsSession {
   public:
-    explicit Session(CSqliteSettingsStore& store) : m_store(store), m_db(store.m_db) {
+    explicit Session(CSqliteSettingsStore& store)
+        : m_store(store), m_db(store.m_db), m_sql(*store.m_pStatements) {
         if (m_db == nullptr) {
             m_strLastError = store.m_strLastError;
             m_failure = store.m_lastFailure;
@@ -417,9 +441,6 @@ class CSqliteSettingsStore::Session : public ISettingsSession {
             return;
         }
         m_bInTransaction = true;
-        if (!ReadCounter()) {
-            return;
-        }
         Node& top = m_nodes[kTopId];
         top.id = kTopId;
         top.parent = 0;
@@ -434,6 +455,7 @@ class CSqliteSettingsStore::Session : public ISettingsSession {
         } else if (m_bInTransaction) {
             Rollback();
         }
+        m_sql.ResetAll();
     }
 
     bool IsActive() const { return m_bActive; }
@@ -494,6 +516,10 @@ class CSqliteSettingsStore::Session : public ISettingsSession {
             if (const SettingsNodeId existing = FindChildId(*node, folded); existing != 0) {
                 return existing;  // found under the write lock: nothing to check later
             }
+        }
+        // Ids are handed out under the write lock, from the counter as stored now.
+        if (!m_bCounterRead && !ReadCounter()) {
+            return 0;
         }
         // The row is written when the unit of work ends, together with its values.
         const SettingsNodeId id = m_nextId++;
@@ -596,7 +622,7 @@ class CSqliteSettingsStore::Session : public ISettingsSession {
         if (!m_nodes[id].isNew) {
             // Every row below the key, level by level through the (parent, name) order, then
             // the key's own row: two statements however large the tree.
-            Statement& below = m_deleteBelow;
+            Statement& below = m_sql.deleteBelow;
             if (!below.Prepare(
                     m_db,
                     "WITH RECURSIVE sub(id) AS (VALUES(?1) UNION ALL "
@@ -831,7 +857,7 @@ class CSqliteSettingsStore::Session : public ISettingsSession {
     }
 
     bool ReadCounter() {
-        Statement counter;
+        Statement& counter = m_sql.counter;
         if (!counter.Prepare(m_db, "SELECT next_id FROM counter")) {
             return FailSql("cannot read the store's counter", false);
         }
@@ -843,6 +869,8 @@ class CSqliteSettingsStore::Session : public ISettingsSession {
         }
         m_nextId = sqlite3_column_int64(counter.get(), 0);
         m_nFirstNewId = m_nextId;
+        m_bCounterRead = true;
+        counter.Reset();
         return true;
     }
 
@@ -1027,7 +1055,7 @@ class CSqliteSettingsStore::Session : public ISettingsSession {
     // `buffer` at the offsets in `spans`.
     bool ReadRows(SettingsNodeId parent, std::vector<Row>* rows, std::string* buffer,
                   std::vector<std::pair<std::size_t, std::size_t>>* spans) {
-        Statement& select = m_selectChildren;
+        Statement& select = m_sql.selectChildren;
         if (!select.Prepare(
                 m_db,
                 "SELECT fold, id, name, vals, kids FROM keys WHERE parent = ?1 ORDER BY fold")) {
@@ -1057,7 +1085,7 @@ class CSqliteSettingsStore::Session : public ISettingsSession {
     // The row of the child `fold` of `parent` in the current snapshot, its values' record in a
     // buffer of the session. FALSE when it could not be read; `*found` says whether it exists.
     bool ReadRow(SettingsNodeId parent, const std::string& fold, Row* row, bool* found) {
-        Statement& select = m_selectChild;
+        Statement& select = m_sql.selectChild;
         if (!select.Prepare(m_db,
                             "SELECT id, name, vals, kids FROM keys WHERE parent = ?1 AND fold = ?2")) {
             return FailSql("cannot read keys", false);
@@ -1252,7 +1280,7 @@ class CSqliteSettingsStore::Session : public ISettingsSession {
     }
 
     int DeleteRow(SettingsNodeId parent, const std::string& fold) {
-        Statement& del = m_delete;
+        Statement& del = m_sql.del;
         if (!del.Prepare(m_db, "DELETE FROM keys WHERE parent = ?1 AND fold = ?2")) {
             return SQLITE_ERROR;
         }
@@ -1309,7 +1337,7 @@ class CSqliteSettingsStore::Session : public ISettingsSession {
             node->childrenLoaded = true;
             return node;
         }
-        Statement& select = m_selectChildren;
+        Statement& select = m_sql.selectChildren;
         if (!select.Prepare(
                 m_db,
                 "SELECT fold, id, name, vals, kids FROM keys WHERE parent = ?1 ORDER BY fold")) {
@@ -1414,7 +1442,7 @@ class CSqliteSettingsStore::Session : public ISettingsSession {
         std::vector<std::string> records(kInsertBatch);
         for (std::size_t at = 0; at < fresh.size();) {
             const std::size_t n = fresh.size() - at >= kInsertBatch ? kInsertBatch : 1;
-            Statement& statement = n == kInsertBatch ? m_insertBatch : m_insert;
+            Statement& statement = n == kInsertBatch ? m_sql.insertBatch : m_sql.insert;
             if (!statement.Prepare(m_db, InsertSql(n).c_str())) {
                 return FailSql("cannot prepare an insert", true);
             }
@@ -1437,7 +1465,7 @@ class CSqliteSettingsStore::Session : public ISettingsSession {
             at += n;
         }
         std::string values;
-        Statement& update = m_update;
+        Statement& update = m_sql.update;
         if (!update.Prepare(
                 m_db, "UPDATE keys SET vals = ?3, kids = ?4 WHERE parent = ?1 AND fold = ?2")) {
             return FailSql("cannot prepare an update", true);
@@ -1469,7 +1497,7 @@ class CSqliteSettingsStore::Session : public ISettingsSession {
             sqlite3_exec(m_db, kCreateWriters, nullptr, nullptr, nullptr) != SQLITE_OK) {
             return FailSql("cannot write", true);
         }
-        Statement& mark = m_mark;
+        Statement& mark = m_sql.mark;
         if (!mark.Prepare(m_db, "INSERT OR IGNORE INTO writers VALUES(?1)")) {
             return FailSql("cannot prepare a write", true);
         }
@@ -1480,7 +1508,7 @@ class CSqliteSettingsStore::Session : public ISettingsSession {
             return FailSql("cannot write", true);
         }
         if (m_nextId != m_nFirstNewId) {
-            Statement counter;
+            Statement& counter = m_sql.writeCounter;
             if (!counter.Prepare(m_db, "UPDATE counter SET next_id = ?1")) {
                 return FailSql("cannot prepare the counter", true);
             }
@@ -1518,18 +1546,14 @@ class CSqliteSettingsStore::Session : public ISettingsSession {
     std::vector<SettingsNodeId> m_dirtyNodes;
     SettingsNodeId m_nextId = 0;
     SettingsNodeId m_nFirstNewId = 0;
-    Statement m_selectChildren;
-    Statement m_selectChild;
-    Statement m_delete;
-    Statement m_deleteBelow;
-    Statement m_insert;
-    Statement m_insertBatch;
-    Statement m_update;
-    Statement m_mark;
+    Statements& m_sql;
+    bool m_bCounterRead = false;  // m_nextId holds the stored counter
 };
 
 CSqliteSettingsStore::CSqliteSettingsStore(std::string path, int lockTimeoutMs)
-    : m_strPath(std::move(path)), m_nBusyTimeoutMs(lockTimeoutMs) {
+    : m_strPath(std::move(path)),
+      m_nBusyTimeoutMs(lockTimeoutMs),
+      m_pStatements(std::make_unique<Statements>()) {
     // The mark this store leaves while it has changes in the file: random, so that programs
     // running at once (and their pids, reused after a crash) never share one.
     std::random_device random;
@@ -1542,6 +1566,7 @@ CSqliteSettingsStore::CSqliteSettingsStore(std::string path, int lockTimeoutMs)
 }
 
 CSqliteSettingsStore::~CSqliteSettingsStore() {
+    m_pStatements.reset();  // a connection closes only when its statements are gone
     if (m_db != nullptr && m_bMarked) {
         // A clean end: this store's mark goes. Where that cannot be done now (another program
         // holds the write lock past the wait, a full disk), the next open checks the whole

@@ -96,6 +96,7 @@ class CSqliteSettingsStore : public ISettingsStore {
   private:
     class Session;
     friend class Session;
+    struct Statements;
 
     bool Open();
     bool Initialize();
@@ -126,6 +127,7 @@ class CSqliteSettingsStore : public ISettingsStore {
     SystemError m_lastFailure;
     std::int64_t m_nBusySinceMs = 0;  // when the current wait for the file's lock began
     sqlite3* m_db = nullptr;
+    std::unique_ptr<Statements> m_pStatements;  // of m_db
     std::weak_ptr<Session> m_active;
     std::string m_strLastError;
 };
