@@ -1690,7 +1690,7 @@ bool CSqliteSettingsStore::Open() {
             // The file is there, but SQLite could not make or grow the files it keeps beside a
             // WAL database (a folder or medium this process may not write, a full disk, an
             // I/O error there): reading needs none of them, so read the file as it is.
-            m_strOpenProblem = SqlProblem(m_db, trouble, "");
+            m_strOpenProblem = SqlProblem(m_db, Trouble::Other, "");  // SQLite's and the OS's
             if (trouble == Trouble::DiskFull) {
                 m_pReadOnlyHeadline = kDiskFullHeadline;
                 m_strReadOnlyReason = "the disk is full; changes cannot be saved (" +
