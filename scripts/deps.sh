@@ -2,7 +2,8 @@
 # Installs the Debian packages Tessora needs, when missing: scripts/deps.sh [GROUP...]
 # Groups: build (compile the editor and its tools, and package them: enough for
 # `cmake -DBUILD_TESTING=OFF`), run (what the installed programs load and start), test (the
-# test and benchmark libraries and tools, the real mail programs, Xvfb), windows (the MinGW-w64
+# test and benchmark libraries and tools, the real mail programs, Xvfb, clang with libFuzzer for
+# scripts/fuzz.sh: Debian 12's clang 14 keeps libFuzzer in libclang-rt-14-dev), windows (the MinGW-w64
 # cross compiler and Wine for the Windows build and its tests). Without a group: all of them.
 # Needs root for apt-get: runs it directly as root, through sudo otherwise.
 set -euo pipefail
@@ -27,6 +28,7 @@ test_packages=(
     nkf tmux neomutt mutt aerc
     desktop-file-utils appstream man-db groff-base
     locales libc-l10n
+    clang libclang-rt-14-dev python3
 )
 windows_packages=(
     g++-mingw-w64-x86-64-posix wine wine64

@@ -66,13 +66,13 @@ std::string WindowErrorName(std::string_view code) {
     return std::string(kWindowErrorPrefix) + (valid ? std::string(code) : std::string("Failed"));
 }
 
-std::string WindowBusName(std::string_view windowClass, std::string_view uniqueName) {
+std::string WindowBusName(std::string_view windowClass, std::string_view windowToken) {
     std::string name = WindowClassBusPrefix(windowClass);
     if (name.empty()) {
         return {};
     }
     name += 'w';
-    for (char c : uniqueName) {
+    for (char c : windowToken) {
         if (c == ':') {
             continue;
         }

@@ -3,9 +3,11 @@
 /// mapping from a window class to bus names.
 ///
 /// Mapping. A window of class C is a well-known name
-///     "org.tessora.Window." + Element(C) + ".w" + the owner's unique connection id
-/// (the unique name ":1.42" gives "w1_42"), so several windows of one class (two editors) live
-/// side by side and are found by listing the names under the class prefix
+///     "org.tessora.Window." + Element(C) + ".w" + the window's token
+/// where the token is 128 random bits in 32 lower-case hex digits, drawn anew for every
+/// registration (and again when the name is taken), so that no other program can foresee the
+/// name and take it first. Several windows of one class (two editors) live side by side and
+/// are found by listing the names under the class prefix
 /// "org.tessora.Window." + Element(C) + ".". Element(C) is C with ASCII letters in lower case
 /// (window classes ignore letter case), letters and digits kept, and every other byte - and a
 /// leading digit, and both bytes of a Shift_JIS double-byte character - written as "_" and two
@@ -50,9 +52,10 @@ std::string WindowClassBusPrefix(std::string_view windowClass);
 /// ASCII letters and digits starting with a letter.
 std::string WindowErrorName(std::string_view code);
 
-/// The well-known name of one window of the class owned by the connection `uniqueName`
-/// (":1.42"); empty when the class has no mapping or the result would be too long.
-std::string WindowBusName(std::string_view windowClass, std::string_view uniqueName);
+/// The well-known name of the window of the class with the token `windowToken` (hex digits;
+/// a ":" is left out and a "." written as "_", so a unique connection name ":1.42" gives
+/// "w1_42"); empty when the class has no mapping or the result would be too long.
+std::string WindowBusName(std::string_view windowClass, std::string_view windowToken);
 
 /// The window system of this platform (the session bus).
 std::unique_ptr<IWindowSystem> CreateWindowSystem();

@@ -1,7 +1,9 @@
 #include "platform/posix/posix_window_system.h"
 
+#include <errno.h>
 #include <poll.h>
 #include <sys/eventfd.h>
+#include <sys/random.h>
 #include <systemd/sd-bus.h>
 #include <unistd.h>
 
@@ -9,6 +11,7 @@
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <exception>
@@ -135,34 +138,54 @@ class CBusWindowRegistration : public IWindowRegistration {
         }
     }
 
-    /// Connects, exports the object, takes the name and starts serving. FALSE on any failure.
-    bool Open(std::string_view windowClass) {
+    /// Connects, exports the object, takes a name and starts serving. FALSE on any failure,
+    /// with what went wrong in `*problem`.
+    bool Open(std::string_view windowClass, std::string* problem) {
         m_wakeFd = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
         if (m_wakeFd < 0) {
+            *problem = std::string("cannot make a wake-up descriptor: ") + std::strerror(errno);
+            return false;
+        }
+        if (WindowClassBusPrefix(windowClass).empty()) {
+            *problem = "the class has no bus name";
             return false;
         }
         m_pBus = OpenUserBus(kWindowLookupTimeoutMs);
         if (m_pBus == nullptr) {
+            *problem = "no session bus answers";
             return false;
         }
-        const char* unique = nullptr;
-        if (sd_bus_get_unique_name(m_pBus, &unique) < 0) {
+        int r = sd_bus_add_object_vtable(m_pBus, &m_pSlot, kWindowObjectPath, kWindowInterface,
+                                         kVtable, this);
+        if (r < 0) {
+            *problem = std::string("cannot export the window: ") + std::strerror(-r);
             return false;
         }
-        const std::string name = WindowBusName(windowClass, unique);
-        if (name.empty()) {
-            return false;
+        // The window's own element is random, so no other program can foresee the name and
+        // take it first; a name that is taken all the same is tried again with a new one.
+        r = -EEXIST;
+        for (int attempt = 0; attempt < kNameAttempts && r == -EEXIST; ++attempt) {
+            std::string token;
+            if (!RandomToken(&token)) {
+                *problem = std::string("no random numbers: ") + std::strerror(errno);
+                return false;
+            }
+            const std::string name = WindowBusName(windowClass, token);
+            if (name.empty()) {
+                *problem = "the class has no bus name";
+                return false;
+            }
+            r = sd_bus_request_name(m_pBus, name.c_str(), 0);
         }
-        if (sd_bus_add_object_vtable(m_pBus, &m_pSlot, kWindowObjectPath, kWindowInterface, kVtable,
-                                     this) < 0) {
-            return false;
-        }
-        if (sd_bus_request_name(m_pBus, name.c_str(), 0) < 0) {
+        if (r < 0) {
+            *problem = r == -EEXIST ? std::string("every name tried was taken by another program")
+                                    : std::string("cannot take a name: ") + std::strerror(-r);
             return false;
         }
         try {
             m_thread = std::thread([this] { Serve(); });
-        } catch (const std::system_error&) {
+        } catch (const std::system_error& e) {
+            *problem = std::string("cannot start serving: ") + e.what();
             return false;
         }
         return true;
@@ -176,6 +199,33 @@ class CBusWindowRegistration : public IWindowRegistration {
     }
 
   private:
+    /// Names tried before registering gives up: with 128 random bits a second one is needed
+    /// only when someone has taken a name we chose, which cannot be foreseen.
+    static constexpr int kNameAttempts = 8;
+
+    /// 128 bits from the system's random source as 32 lower-case hex digits.
+    static bool RandomToken(std::string* token) {
+        unsigned char bytes[16];
+        std::size_t got = 0;
+        while (got < sizeof bytes) {
+            const ssize_t n = ::getrandom(bytes + got, sizeof bytes - got, 0);
+            if (n < 0) {
+                if (errno == EINTR) {
+                    continue;
+                }
+                return false;
+            }
+            got += static_cast<std::size_t>(n);
+        }
+        static constexpr char kHex[] = "0123456789abcdef";
+        token->clear();
+        for (const unsigned char b : bytes) {
+            *token += kHex[b >> 4];
+            *token += kHex[b & 0x0F];
+        }
+        return true;
+    }
+
     void Wake() {
         const std::uint64_t one = 1;
         ssize_t ignored = ::write(m_wakeFd, &one, sizeof one);
@@ -431,7 +481,20 @@ std::unique_ptr<IWindowRegistration> CSdBusWindowSystem::RegisterWindow(
     std::string_view windowClass, bool acceptsFiles, std::function<void(int)> onCommand) {
     auto registration =
         std::make_unique<CBusWindowRegistration>(acceptsFiles, std::move(onCommand));
-    if (!registration->Open(windowClass)) {
+    std::string problem;
+    if (!registration->Open(windowClass, &problem)) {
+        // Said once, here: the caller can only go on without its window name, and other
+        // programs will not find this window.
+        // Class names are Shift_JIS: bytes outside printable ASCII are shown as escapes.
+        std::string shown;
+        for (const char ch : windowClass) {
+            const auto c = static_cast<unsigned char>(ch);
+            char escaped[5];
+            std::snprintf(escaped, sizeof escaped, "\\x%02X", c);
+            shown += c >= 0x20 && c < 0x7F ? std::string(1, ch) : std::string(escaped);
+        }
+        std::fprintf(stderr, "%s: the window of class \"%s\" is not registered: %s\n",
+                     program_invocation_short_name, shown.c_str(), problem.c_str());
         return nullptr;
     }
     return registration;
