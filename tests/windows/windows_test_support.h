@@ -16,6 +16,8 @@
 #include "platform/windows/windows_text.h"
 #include "platform/windows/win32.h"
 
+#include <shellapi.h>
+
 namespace tessora::test {
 
 /// Shift_JIS path of a program in the test program's folder ("AlMail.exe").

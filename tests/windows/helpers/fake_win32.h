@@ -60,7 +60,8 @@ inline void WriteRecord(const std::wstring& name, const std::string& content) {
 inline void AppendLog(const std::wstring& name) {
     const std::wstring folder = Env(L"TESSORA_FAKE_RECORD");
     if (!folder.empty()) {
-        std::ofstream((folder + L"\\log").c_str(), std::ios::app) << Utf8(name) << "\n";
+        std::ofstream log((folder + L"\\log").c_str(), std::ios::app | std::ios::binary);
+        log << Utf8(name) << "\n";
     }
 }
 
