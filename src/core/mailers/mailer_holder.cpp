@@ -41,6 +41,7 @@ void CMailerHolder::CopyFrom(const CMailer& source) {
     target.m_strSigAccount = source.m_strSigAccount;
     target.m_nAddressType = source.m_nAddressType;
     target.m_nSignatureType = source.m_nSignatureType;
+    target.m_strWinePrefix = source.m_strWinePrefix;
 }
 
 bool CMailerHolder::Send(const std::string& fileName) {

@@ -105,11 +105,15 @@ inline constexpr StringSetting kSigAccount{"SigAccount", ""};
 inline constexpr DWordSetting kAddressType{"AddressType", 0};
 /// 0 own signatures, 1 the mailer's signatures.
 inline constexpr DWordSetting kSignatureType{"SignatureType", 0};
+/// Linux only: the Wine prefix (a folder) a Windows mailer program (".exe") runs in when
+/// WINEPREFIX is not set; empty: Wine's own default prefix.
+inline constexpr StringSetting kWinePrefix{"WinePrefix", ""};
 
-/// The eight values every adapter key holds, in the order of the settings list.
+/// The values every adapter key holds, in the order of the settings list (WinePrefix is
+/// written only once it has been set).
 inline constexpr SettingDef kMailerSettings[] = {
-    kMailerPath,     kExecPath,   kAddressPath, kSigPath,
-    kAddressAccount, kSigAccount, kAddressType, kSignatureType,
+    kMailerPath,     kExecPath,   kAddressPath,   kSigPath,   kAddressAccount,
+    kSigAccount,     kAddressType, kSignatureType, kWinePrefix,
 };
 
 // ---- Lists: AddressBook, Signature, URL ---------------------------------------------------
