@@ -15,7 +15,7 @@ if command -v x86_64-w64-mingw32-g++-posix >/dev/null && command -v wine >/dev/n
     echo "== Windows build (MinGW-w64) and tests under Wine =="
     windows_start=$(date +%s)
     "$top/scripts/build-windows.sh" "$top/build/windows"
-    "$top/tests/windows/run_under_wine.sh" "$top/build/windows"
+    TESSORA_LINUX_BUILD=$build "$top/tests/windows/run_under_wine.sh" "$top/build/windows"
     echo "== Windows step took $(( $(date +%s) - windows_start )) s =="
 else
     echo "SKIPPED: Windows tests (no x86_64-w64-mingw32-g++-posix, wine or GoogleTest source;" \

@@ -38,4 +38,19 @@ if [ ! -f "$WINEPREFIX/system.reg" ]; then
 fi
 echo "Wine prefix ready after $(( $(date +%s) - start )) s"
 cd "$build"
-ctest --output-on-failure --timeout 600 -R '^windows\.'
+status=0
+ctest --output-on-failure --timeout 600 -R '^windows\.' || status=1
+
+# The hand-over from the Linux editor to Al-Mail under Wine, when a Linux build is given
+# (TESSORA_LINUX_BUILD, as scripts/test.sh does): the prefix is free once this Wine server ends.
+linux_build=${TESSORA_LINUX_BUILD:-}
+if [ -n "$linux_build" ] && [ -x "$linux_build/src/app/tessora" ]; then
+    wineserver -w
+    echo "== End to end: Tessora on Linux to Al-Mail under Wine =="
+    e2e_start=$(date +%s)
+    bash "$top/tests/windows/e2e_wine_handover.sh" "$linux_build" "$build" || status=1
+    echo "== took $(( $(date +%s) - e2e_start )) s =="
+else
+    echo "SKIPPED: the Linux-to-Wine hand-over (no Linux editor; set TESSORA_LINUX_BUILD)"
+fi
+exit $status
