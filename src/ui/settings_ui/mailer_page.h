@@ -44,6 +44,9 @@ class CMailerPage : public CTreeSheetPage {
         IDC_EXEC_PATH_LABEL = 1028,
         IDC_EXEC_PATH = 1008,
         IDC_EXEC_BROWSE = 1010,
+        /// Linux only: the Wine prefix a Windows mailer (a path ending in ".exe") runs in.
+        IDC_WINE_PREFIX_LABEL = 1200,
+        IDC_WINE_PREFIX = 1201,
     };
 
     /// `prompts` runs the browse dialogs and tells about a failed write; it must outlive the
@@ -87,6 +90,8 @@ class CMailerPage : public CTreeSheetPage {
     QPushButton* ExecBrowseButton() const { return m_pExecBrowse; }
     QLabel* MailerPathLabel() const { return m_pMailerPathLabel; }
     QLabel* ExecPathLabel() const { return m_pExecPathLabel; }
+    /// Null where Windows programs run natively (on Windows).
+    QLineEdit* WinePrefixEdit() const { return m_pWinePrefix; }
 
   private:
     void CreateControls();
@@ -104,6 +109,7 @@ class CMailerPage : public CTreeSheetPage {
     QString m_strMailerPathLabel;
     QString m_strExecPath;
     QString m_strExecPathLabel;
+    QString m_strWinePrefix;
     int m_nSelected = -1;
 
     QComboBox* m_pList = nullptr;
@@ -113,6 +119,7 @@ class CMailerPage : public CTreeSheetPage {
     QLabel* m_pExecPathLabel = nullptr;
     QLineEdit* m_pExecPath = nullptr;
     QPushButton* m_pExecBrowse = nullptr;
+    QLineEdit* m_pWinePrefix = nullptr;
 };
 
 }  // namespace tessora
