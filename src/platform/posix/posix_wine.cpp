@@ -21,6 +21,7 @@
 #include "platform/command_line.h"
 #include "platform/file_names.h"
 #include "platform/posix/posix_errors.h"
+#include "platform/process.h"
 #include "platform/user_folders.h"
 #include "platform/window_bus.h"
 
@@ -294,8 +295,14 @@ bool CWineLauncher::WaitForInputIdle(ProcessId process, int timeoutMs) {
     const auto deadline =
         SteadyClock::now() + std::chrono::milliseconds(timeoutMs > 0 ? timeoutMs : 0);
     for (;;) {
-        if (ReadWhole(status).find("\nidle") != std::string::npos) {
+        const std::string said = ReadWhole(status);
+        if (said.find("\nidle") != std::string::npos) {
             return true;
+        }
+        if (said.find("\nconsole") != std::string::npos) {
+            // Never idle to Windows: ready once it has run as long as any program here must.
+            std::this_thread::sleep_for(std::chrono::milliseconds(kInputIdleSettleMs));
+            return m_inner.IsRunning(process);
         }
         if (!m_inner.IsRunning(process) || SteadyClock::now() >= deadline) {
             return false;

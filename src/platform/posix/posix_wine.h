@@ -45,7 +45,8 @@ class CWineLauncher : public IProcessLauncher {
     /// is missing, or when Windows (Wine) cannot start it (the reason is Wine's text). Waits
     /// until the program runs (at most kWineStartLimitMs, for a prefix Wine first sets up).
     ProcessId Start(const std::vector<std::string>& argv, SystemError* error) override;
-    /// Windows' own WaitForInputIdle on the program, reported by the helper.
+    /// Windows' own WaitForInputIdle on the program, reported by the helper; a program without
+    /// a message queue (a console program) counts as ready after kInputIdleSettleMs, as here.
     bool WaitForInputIdle(ProcessId process, int timeoutMs) override;
     bool IsRunning(ProcessId process) override;
     bool RemoveFileWhenEnded(ProcessId process, const std::string& path,

@@ -10,7 +10,8 @@
 //       arguments anew, and some mailers parse their command line themselves. It writes
 //       "started" to the file STATUS once the program runs (or "failed" and the system's
 //       reason when it cannot start), "idle" once the program waits for input
-//       (WaitForInputIdle, at most 100 s), then waits for the program to end and ends with its
+//       (WaitForInputIdle, at most 100 s; "console" for a program without a message queue,
+//       which never does), then waits for the program to end and ends with its
 //       exit code.
 //   tessora-winwin --windows
 //       answers window lookups, one request a line on standard input, one answer a line on
@@ -92,8 +93,11 @@ int Run(int argc, wchar_t** argv) {
     }
     ::CloseHandle(info.hThread);
     WriteStatus(argv[2], "started");
-    if (::WaitForInputIdle(info.hProcess, 100000) == 0) {
+    const DWORD idle = ::WaitForInputIdle(info.hProcess, 100000);
+    if (idle == 0) {
         WriteStatus(argv[2], "idle");
+    } else if (idle == WAIT_FAILED) {
+        WriteStatus(argv[2], "console");  // no message queue: never "idle" to Windows
     }
     ::WaitForSingleObject(info.hProcess, INFINITE);
     DWORD code = 0;
