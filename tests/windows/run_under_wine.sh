@@ -39,7 +39,7 @@ fi
 echo "Wine prefix ready after $(( $(date +%s) - start )) s"
 cd "$build"
 status=0
-ctest --output-on-failure --timeout 600 -R '^windows\.' || status=1
+ctest --verbose --timeout 600 -R '^windows\.' || status=1
 
 # The hand-over from the Linux editor to Al-Mail under Wine, when a Linux build is given
 # (TESSORA_LINUX_BUILD, as scripts/test.sh does): the prefix is free once this Wine server ends.
