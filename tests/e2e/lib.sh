@@ -44,7 +44,9 @@ start_display() {
     export QT_QPA_PLATFORM=xcb
 }
 
-# settings MAILER_PATH [extra REGEDIT4 lines for the product key]: a fresh store.
+# settings MAILER_PATH [extra REGEDIT4 lines for the product key]: a fresh store. The general
+# mailer's messages are Shift_JIS unless $mailer_charset names another Charset value ("auto",
+# "UTF-8", "ISO-2022-JP").
 settings() {
     rm -f "$TESSORA_SETTINGS"*
     {
@@ -53,7 +55,8 @@ settings() {
         shift
         for line in "$@"; do printf '%s\r\n' "$line"; done
         printf '\r\n[HKEY_CURRENT_USER\\Software\\Vask\\Tessora\\Mailer\\Normal]\r\n'
-        printf '"MailerPath"="%s"\r\n\r\n' "$mailer_path"
+        printf '"MailerPath"="%s"\r\n' "$mailer_path"
+        printf '"Charset"="%s"\r\n\r\n' "${mailer_charset:-Shift_JIS}"
     } >"$work/settings.reg"
     "$reg" import "$work/settings.reg" >/dev/null || fail "tessora-reg import failed"
 }

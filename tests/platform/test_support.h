@@ -3,9 +3,11 @@
 // fakes' records, and waiting with a bound.
 
 #include <locale.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -145,5 +147,24 @@ class CScopedLocale {
     locale_t m_locale;
     locale_t m_previous = static_cast<locale_t>(nullptr);
 };
+
+/// Runs `check` in a child process that cannot override file permissions as the superuser
+/// would (it becomes the user nobody): the exit code of `check`, 77 when no such user can be
+/// had, -1 when the child did not end normally.
+inline int RunUnprivileged(const std::function<int()>& check) {
+    std::fflush(nullptr);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) {
+            ::_exit(77);
+        }
+        ::_exit(check());
+    }
+    int status = 0;
+    if (pid < 0 || ::waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) {
+        return -1;
+    }
+    return WEXITSTATUS(status);
+}
 
 }  // namespace tessora::test

@@ -191,6 +191,34 @@ class DetailSheetTest : public QObject {
         QCOMPARE(sheet.Value(CDetailSheet::kTo), std::string("a,b,c"));
     }
 
+    // A UTF-8 message's fields go through the sheet in UTF-8: characters Shift_JIS has no code
+    // for come back whole, from the edit pages and from the address dialog.
+    void utf8ValuesComeBackWhole() {
+        CFakeUserPrompts prompts;
+        CDetailSheet sheet(FillOneAddress, prompts);
+        sheet.SetCodec(CMessageCodec(MessageCharset::Utf8));
+        const std::string from = "M\xC3\xBCller \xF0\xA0\xAE\xB7 <m@example.jp>";  // Müller 𠮷
+        sheet.Value(CDetailSheet::kFrom) = from;
+        sheet.Value(CDetailSheet::kBcc) = from;
+        sheet.OnInitDialog();
+        sheet.SetActivePage(CDetailSheet::kFrom);
+        QCOMPARE(sheet.m_page5.findChild<QLineEdit*>(u"1025"_s)->text(),
+                 u"Müller 𠮷 <m@example.jp>"_s);
+        sheet.SetActivePage(CDetailSheet::kBcc);
+        prompts.m_runModal = [](QDialog& modal) {
+            auto& dlg = static_cast<CAddressSelectDlg&>(modal);
+            if (!dlg.OnInitDialog()) {
+                return int(QDialog::Rejected);
+            }
+            dlg.accept();
+            return dlg.result();
+        };
+        sheet.m_page4.ChangeButton()->click();
+        sheet.accept();
+        QCOMPARE(sheet.Value(CDetailSheet::kFrom), from);
+        QCOMPARE(sheet.Value(CDetailSheet::kBcc), from);
+    }
+
     void longFromComesBackWhole() {
         const std::string from(40000, 'f');
         CFakeUserPrompts prompts;

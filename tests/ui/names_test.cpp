@@ -149,7 +149,8 @@ class NamesTest : public QObject {
         const std::vector<std::string> argv = RecordedArgv(m_record);
         QCOMPARE(argv[0], SystemName(program));
         QCOMPARE(argv[1], SystemName(msg));
-        QVERIFY(ReadBytes(SystemName(msg)).find(QStringToSjis(u"Subject: 件名"_s)) !=
+        // An ASCII file shows no charset of its own, so the message takes the locale's (UTF-8).
+        QVERIFY(ReadBytes(SystemName(msg)).find(u"Subject: 件名"_s.toStdString()) !=
                 std::string::npos);
     }
 

@@ -1,6 +1,9 @@
 // Qt's own texts in the user's language: under a Japanese LANG the standard edit menu of a line
-// edit and the standard dialog buttons read in Japanese; under C they stay English.
+// edit, the standard dialog buttons and the colour chooser read in Japanese; under C they stay
+// English.
 #include <QApplication>
+#include <QColorDialog>
+#include <QLabel>
 #include <QDialogButtonBox>
 #include <QLineEdit>
 #include <QMenu>
@@ -33,6 +36,21 @@ class QtTranslationTest : public QObject {
 
         QDialogButtonBox box(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
         QCOMPARE(box.button(QDialogButtonBox::Cancel)->text(), QStringLiteral(u"キャンセル"));
+    }
+    // The colour chooser behind the font dialog's colour buttons is Qt's own.
+    void color_dialog_reads_in_japanese() {
+        QVERIFY(InstallQtTranslation(*qApp));
+        QColorDialog dialog;
+        dialog.setOption(QColorDialog::DontUseNativeDialog);
+        QCOMPARE(dialog.windowTitle(), QStringLiteral(u"色を選択"));
+        QStringList texts;
+        for (const QLabel* label : dialog.findChildren<QLabel*>())
+            texts << label->text();
+        for (const QPushButton* button : dialog.findChildren<QPushButton*>())
+            texts << button->text();
+        for (const char16_t* expected : {u"基本カラー(&B)", u"カスタムカラー(&C)", u"色相(&E):",
+                                         u"赤(&R):", u"カスタムカラーに追加(&A)", u"キャンセル"})
+            QVERIFY2(texts.contains(QString::fromUtf16(expected)), qPrintable(texts.join(u'|')));
     }
     void locales_without_a_translation_install_nothing() {
         for (const QLocale& locale : {QLocale::c(), QLocale(QLocale::English)})

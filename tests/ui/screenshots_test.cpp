@@ -1,7 +1,8 @@
-// Renders the detail sheet, the settings sheet and its pages, the address selection dialog and
-// the body's context menu with sample content and checks that each draws something. With
+// Renders the detail sheet, the settings sheet and its pages, the address selection dialog, the
+// font dialog and the body's context menu with sample content and checks that each draws something. With
 // TESSORA_SCREENSHOT_DIR set (run under Xvfb with a Japanese font for the pictures in docs/),
 // the pictures are saved there.
+#include <QComboBox>
 #include <QApplication>
 #include <QLineEdit>
 #include <QListWidget>
@@ -21,9 +22,12 @@
 #include "core/settings/settings_schema.h"
 #include "fakes/fake_services.h"
 #include "fakes/ui_prompts_fake.h"
+#include "ui/dialogs/address_book_dlg.h"
 #include "ui/dialogs/address_select_dlg.h"
 #include "ui/dialogs/address_tree_items.h"
 #include "ui/dialogs/detail_sheet.h"
+#include "ui/dialogs/rich_font_dlg.h"
+#include "ui/dialogs/signature_dlg.h"
 #include "ui/dialogs/title_dlg.h"
 #include "ui/dialogs/url_dlg.h"
 #include "ui/dialogs/url_entry_dialog.h"
@@ -152,6 +156,44 @@ class ScreenshotsTest : public QObject {
         Save(image, u"address-select-dialog.png"_s);
     }
 
+    void addressBookDialog() {
+        CMemorySettingsStore store;
+        {
+            CSettingsKey book = OpenProductKey(store).CreateSubKey(kAddressBookKey.name);
+            const std::pair<const char*, QString> entries[] = {
+                {"Address0", u"山田 太郎"_s}, {"Address1", u"仕事"_s}};
+            for (const auto& [name, title] : entries) {
+                CSettingsKey entry = book.CreateSubKey(name);
+                entry.SetString(kAddressEntryTitle.name, Sjis(title));
+            }
+            CSettingsKey yamada = book.OpenSubKey("Address0", false);
+            yamada.SetString(kAddressEntryType.name, kAddressEntryTypeAddress);
+            yamada.SetString(kAddressEntryAddress.name, "yamada@example.jp");
+            CSettingsKey work = book.OpenSubKey("Address1", false);
+            work.SetString(kAddressEntryType.name, kAddressEntryTypeGroup);
+            CSettingsKey team = work.CreateSubKey("Address0");
+            team.SetString(kAddressEntryTitle.name, Sjis(u"開発ﾁｰﾑ"_s));
+            team.SetString(kAddressEntryType.name, kAddressEntryTypeAddress);
+            team.SetString(kAddressEntryAddress.name, "dev1@example.co.jp,dev2@example.co.jp");
+        }
+        testing::FakeServices fakes;
+        auto mailer = CreateMailer(MAILER_NORMAL, fakes.Bundle(&store));
+        CFakeUserPrompts prompts;
+        CAddressBookDlg dlg(prompts);
+        dlg.m_pMailer = mailer.get();
+        dlg.OnInitDialog();
+        QTreeWidgetItem* work = dlg.Tree()->topLevelItem(0)->child(1);
+        work->setExpanded(true);
+        dlg.Tree()->setCurrentItem(work->child(0));
+        dlg.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+        QTest::qWait(50);
+        const QImage image = dlg.grab().toImage();
+        QVERIFY(HasContent(image));
+        Save(image, u"address-book-dialog.png"_s);
+        QVERIFY(prompts.m_errors.empty());
+    }
+
     void entryDialogs() {
         CFakeUserPrompts prompts;
         CTitleDlg title(prompts);
@@ -170,6 +212,57 @@ class ScreenshotsTest : public QObject {
             Save(image, name);
             dialog->hide();
         }
+    }
+
+    void signatureDialog() {
+        CMemorySettingsStore store;
+        {
+            CSettingsRootKey root = OpenProductKey(store);
+            const std::pair<QString, QString> entries[] = {
+                {u"会社"_s,
+                 u"--\r\n山田 太郎 <yamada@example.co.jp>\r\n株式会社ｻﾝﾌﾟﾙ 開発部\r\n"_s},
+                {u"個人"_s, u"--\r\nやまだ たろう\r\n"_s},
+                {u"English"_s, u"--\r\nTaro Yamada\r\n"_s}};
+            for (std::size_t i = 0; i < std::size(entries); ++i) {
+                CSettingsKey entry = root.CreateSubKey(std::string(kSignatureKey.name) + "\\" +
+                                                       EntryKeyName(kSignatureKey, i));
+                entry.SetString(kSignatureEntryTitle.name, Sjis(entries[i].first));
+                entry.SetString(kSignatureEntryText.name, Sjis(entries[i].second));
+            }
+        }
+        CFakeUserPrompts prompts;
+        QImage image;
+        prompts.m_runModal = [&](QDialog& dialog) {
+            dialog.show();
+            if (QTest::qWaitForWindowExposed(&dialog)) {
+                QTest::qWait(50);
+                image = dialog.grab().toImage();
+            }
+            return int(QDialog::Rejected);
+        };
+        CSignatureDlg dialog(prompts, store);
+        dialog.DoModal();
+        QVERIFY(HasContent(image));
+        Save(image, u"signature-dialog.png"_s);
+    }
+
+    void fontDialog() {
+        CFakeUserPrompts prompts;
+        CRichFontDialog dialog(LogicalFont{-19, kFontWeightNormal, false, Sjis(u"IPAゴシック"_s)},
+                               prompts);
+        dialog.m_crText = 0x00800000;  // dark blue
+        dialog.m_crBack = 0x00E0FFFF;  // light yellow
+        prompts.m_runModal = [](QDialog& d) {
+            d.show();
+            return QDialog::Rejected;
+        };
+        dialog.DoModal();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        QTest::qWait(50);
+        const QImage image = dialog.grab().toImage();
+        QVERIFY(HasContent(image));
+        Save(image, u"font-dialog.png"_s);
+        dialog.hide();
     }
 
     void bodyContextMenu() {
@@ -211,6 +304,30 @@ class ScreenshotsTest : public QObject {
         QVERIFY(HasContent(image));
         Save(image, u"context-menu.png"_s);
         menu->close();
+    }
+
+    // The mailer page with the general mailer: the path of a program that takes a file name
+    // and the charset of its messages.
+    void generalMailerPage() {
+        CMemorySettingsStore store;
+        {
+            CSettingsKey root = OpenProductKey(store);
+            root.SetDWord(kMailerType.name, MAILER_NORMAL);
+            root.CreateSubKey(kNormalMailerKey.path)
+                .SetString(kMailerPath.name, "/usr/bin/neomutt-draft");
+        }
+        testing::FakeServices fakes;
+        CMailerHolder holder(fakes.Bundle(&store));
+        holder.ReplaceFromSettings();
+        CFakeUserPrompts prompts;
+        CSettingSheet sheet(holder, prompts);
+        sheet.OnInitDialog();
+        sheet.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&sheet));
+        QVERIFY(sheet.m_mailerPage.CharsetList()->isVisible());
+        QImage image = sheet.grab().toImage();
+        QVERIFY(HasContent(image));
+        Save(image, u"settings-sheet-general-mailer.png"_s);
     }
 
     // The settings sheet on each of its pages, Al-Mail16 chosen so both path rows show.
@@ -321,7 +438,7 @@ class ScreenshotsTest : public QObject {
 
         CFakeUserPrompts prompts;
         CNoFolderChooser chooser;
-        CPlaceholderSourceEditors editors(prompts);
+        CSourceEditors editors(prompts);
         CSourcePagesSheet sheet(chooser, editors, prompts);
         sheet.m_address.OnMailerChange(mailer.get());
         sheet.m_signature.OnMailerChange(mailer.get());

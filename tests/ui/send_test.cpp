@@ -149,6 +149,9 @@ class SendTest : public QObject {
         CSettingsRootKey root = Root();
         root.SetDWord(kMailerType.name, 100);
         root.CreateSubKey(kNormalMailerKey.path).SetString(kMailerPath.name, "/usr/bin/mailer");
+        // Send itself is tested here, in the Windows mailers' charset; the charsets of the
+        // general mailer have tests of their own (message_charset_test).
+        root.CreateSubKey(kNormalMailerKey.path).SetString(kNormalCharset.name, "Shift_JIS");
         qputenv("TMPDIR", QFile::encodeName(m_dir->filePath(QStringLiteral(u"tmp"))));
         QDir(m_dir->path()).mkdir(QStringLiteral(u"tmp"));
         m_launcher = CRecordingLauncher();

@@ -253,6 +253,44 @@ class SettingsSheetTest : public QObject {
         QCOMPARE(QString::fromLatin1(f.GetString(KeyOf(kind), kExecPath.name)), secondPath);
     }
 
+    // The general mailer's message charset: its row shows only for that mailer, with the
+    // stored value; the choice is stored on OK and reaches the program's current adapter.
+    void charsetRowOfTheGeneralMailer() {
+        Fixture f;
+        f.SetMailerType(MAILER_ALMAIL32);
+        f.SetString(kNormalMailerKey.path, kNormalCharset.name, "ISO-2022-JP");
+        f.Prepare();
+        CSettingSheet sheet(f.holder, f.prompts);
+        sheet.OnInitDialog();
+        sheet.show();
+        CMailerPage& page = sheet.m_mailerPage;
+        QComboBox* list = page.CharsetList();
+        QVERIFY(!list->isVisible());
+        auto* label = page.findChild<QLabel*>(QString::number(CMailerPage::IDC_CHARSET_LABEL));
+        QVERIFY(label != nullptr);
+        QCOMPARE(label->buddy(), list);
+
+        Choose(page, MAILER_NORMAL);
+        QVERIFY(list->isVisible());
+        QCOMPARE(list->currentText(), u"ISO-2022-JP"_s);
+        QStringList items;
+        for (int i = 0; i < list->count(); ++i)
+            items << list->itemData(i).toString();
+        QCOMPARE(items, (QStringList{u"auto"_s, u"Shift_JIS"_s, u"UTF-8"_s, u"ISO-2022-JP"_s}));
+        list->setCurrentIndex(2);
+        emit list->activated(2);
+        QVERIFY(sheet.ApplyButton()->isEnabled());
+        // Switching away and back keeps the choice made.
+        Choose(page, MAILER_DENSHIN8);
+        QVERIFY(!list->isVisible());
+        Choose(page, MAILER_NORMAL);
+        QCOMPARE(list->currentText(), u"UTF-8"_s);
+
+        sheet.accept();
+        QCOMPARE(f.GetString(kNormalMailerKey.path, kNormalCharset.name), std::string("UTF-8"));
+        QCOMPARE(*f.holder.Get()->MessageCharsetSetting(), std::string("UTF-8"));
+    }
+
     void storedPathsAreShownAndTypedOnesSurviveSwitching() {
         Fixture f;
         f.SetMailerType(MAILER_ALMAIL16);

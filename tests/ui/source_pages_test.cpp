@@ -441,13 +441,11 @@ class SourcePagesTest : public QObject {
         QCOMPARE(m_editors.m_pMailer, mailer.get());
         QVERIFY(!address.IsModified());
 
-        // Until the editors exist, each says so.
-        CPlaceholderSourceEditors placeholder(m_prompts);
-        placeholder.EditAddressBook(nullptr, mailer.get());
-        placeholder.EditSignatures(nullptr);
-        QCOMPARE(m_prompts.m_infos.size(), 2);
-        QVERIFY(m_prompts.m_infos[0].contains(u"ｱﾄﾞﾚｽ帳"_s));
-        QVERIFY(m_prompts.m_infos[1].contains(u"署名"_s));
+        // The address book editor runs as dialog 144 (the signature editor is tested with
+        // its dialog).
+        CSourceEditors editors(m_prompts);
+        editors.EditAddressBook(nullptr, mailer.get());
+        QCOMPARE(m_prompts.m_dialogs, QStringList{u"144"_s});
     }
 
     void everyControlHasAnAccessibleName() {

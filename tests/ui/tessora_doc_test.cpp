@@ -41,6 +41,9 @@ class TessoraDocTest : public QObject {
         m_store = std::make_shared<CMemorySettingsStore>();
         SetDefaultSettingsStore(m_store);
         OpenProductKey().SetDWord(kMailerType.name, 100);
+        // Shift_JIS, as the Windows mailers; message_charset_test covers the other charsets.
+        OpenProductKey().CreateSubKey(kNormalMailerKey.path).SetString(kNormalCharset.name,
+                                                                       "Shift_JIS");
         m_files = CreateFileSystem();
         MailerServices services;
         services.settings = m_store.get();

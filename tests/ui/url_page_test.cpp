@@ -204,7 +204,7 @@ class URLPageTest : public QObject {
         QCOMPARE(StoredRows(store).last(), u"URL1:ビー|https://example.jp/b"_s);
     }
 
-    void moreThanTenRowsComeBackInTheStoresOrderAndOkKeepsIt() {
+    void moreThanTenRowsComeBackInTheirOrderAndOkKeepsIt() {
         CScopedMemoryStore store;
         QStringList titles;
         for (int i = 0; i < 12; ++i)
@@ -217,9 +217,9 @@ class URLPageTest : public QObject {
         QStringList shown;
         for (int i = 0; i < page->List()->topLevelItemCount(); ++i)
             shown << page->List()->topLevelItem(i)->text(0);
-        // URL10 and URL11 enumerate before URL2.
-        const QStringList order{u"0"_s, u"1"_s, u"10"_s, u"11"_s, u"2"_s, u"3"_s,
-                                u"4"_s, u"5"_s, u"6"_s,  u"7"_s,  u"8"_s, u"9"_s};
+        // Shown by number, though URL10 and URL11 enumerate before URL2.
+        const QStringList order{u"0"_s, u"1"_s, u"2"_s, u"3"_s, u"4"_s,  u"5"_s,
+                                u"6"_s, u"7"_s, u"8"_s, u"9"_s, u"10"_s, u"11"_s};
         QCOMPARE(shown, order);
         sheet.accept();
         const CSettingsKey list = store.Root().OpenSubKey(kUrlKey.name, false);

@@ -65,6 +65,7 @@ void HeaderFields::ClearHeaderFields() {
     m_strFrom.clear();
     m_strReplyTo.clear();
     m_otherLines.clear();
+    m_readLines.clear();
 }
 
 void HeaderFields::SelectSignature(std::string_view text) {

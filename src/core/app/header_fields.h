@@ -15,7 +15,8 @@ class CMailer;
 
 class HeaderFields {
   public:
-    /// Empties the six single-value fields and the other lines. The signature selection stays.
+    /// Empties the six single-value fields, the other lines and the lines as read. The signature
+    /// selection stays.
     void ClearHeaderFields();
 
     void SetFrom(std::string_view text) { m_strFrom = std::string(text); }
@@ -43,6 +44,17 @@ class HeaderFields {
     std::string m_strReplyTo;
     /// Header lines that are none of the six fields, in the order they were read or added.
     std::vector<std::string> m_otherLines;
+
+    /// One header line as it was read from the file.
+    struct ReadLine {
+        int m_nCode = 0;          ///< its header line code (1-8)
+        std::string m_strLine;    ///< the whole line, without line end
+        std::string m_strValue;   ///< for codes 1-6: the value it gave
+    };
+    /// The header lines in the order of the file, for writing them back in that order (a kept
+    /// layout, ComposeKeptHeaderText). Emptied with the fields and by a reply, whose header is
+    /// a new one.
+    std::vector<ReadLine> m_readLines;
     /// The signature selector of the mail tool bar: the adapter's FillSignatureList fills it,
     /// the user (or a read signature line) selects in it.
     SelectorList m_signatures;

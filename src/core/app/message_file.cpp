@@ -74,6 +74,9 @@ std::string_view ReadMessageLine(std::string_view bytes, std::size_t* pos) {
 }
 
 void ApplyHeaderLine(HeaderFields& fields, std::string_view line, int code) {
+    if (code >= HEADER_FROM && code <= HEADER_OTHER) {
+        fields.m_readLines.push_back(HeaderFields::ReadLine{code, std::string(line), {}});
+    }
     if (code == HEADER_OTHER) {
         fields.AddOtherLine(line);
         return;
@@ -85,6 +88,9 @@ void ApplyHeaderLine(HeaderFields& fields, std::string_view line, int code) {
     }
     while (!value.empty() && (value.front() == ' ' || value.front() == '\t')) {
         value.remove_prefix(1);
+    }
+    if (code >= HEADER_FROM && code <= HEADER_REPLY_TO) {
+        fields.m_readLines.back().m_strValue = std::string(value);
     }
     switch (code) {
         case HEADER_FROM:

@@ -26,7 +26,7 @@ std::string_view ReadMessageLine(std::string_view bytes, std::size_t* pos);
 /// the whole unchanged line to the other lines. The value is the text after the first ":"
 /// (searched character by character; the whole line without ":") with leading blanks and tabs
 /// removed; trailing white space stays. A field given twice keeps the last value. Code 0 and
-/// unknown codes change nothing.
+/// unknown codes change nothing. Codes 1-8 also note the line in m_readLines.
 void ApplyHeaderLine(HeaderFields& fields, std::string_view line, int code);
 
 /// Reads a message file. Unless `bodyOnly` is set, lines are read and classified by

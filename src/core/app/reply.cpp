@@ -19,9 +19,10 @@ ReplySettings ReadReplySettings(const CSettingsKey& product) {
     return settings;
 }
 
-std::string MakeReplySubject(std::string_view subject, const ReplySettings& settings) {
+std::string MakeReplySubject(std::string_view subject, const ReplySettings& settings,
+                             TextEncoding encoding) {
     if (settings.m_nRemoveMLTitle != 0 && !subject.empty() && subject.front() == '[') {
-        const std::size_t close = SjisFind(subject, ']');
+        const std::size_t close = FindChar(subject, ']', encoding);
         if (close != std::string_view::npos) {
             subject.remove_prefix(close + 1);
         }
@@ -37,7 +38,8 @@ std::string MakeReplySubject(std::string_view subject, const ReplySettings& sett
     return out;
 }
 
-void PrepareReplyHeader(HeaderFields& fields, const ReplySettings& settings) {
+void PrepareReplyHeader(HeaderFields& fields, const ReplySettings& settings,
+                        TextEncoding encoding) {
     const std::string subject = fields.m_strSubject;
     const std::string from = fields.m_strFrom;
     const std::string replyTo = fields.m_strReplyTo;
@@ -45,12 +47,13 @@ void PrepareReplyHeader(HeaderFields& fields, const ReplySettings& settings) {
     if (settings.m_nReplyFrom != 0 || replyTo.empty()) {
         fields.SetTo(from);
     }
-    fields.SetSubject(MakeReplySubject(subject, settings));
+    fields.SetSubject(MakeReplySubject(subject, settings, encoding));
     fields.SetCc("");
     fields.SetFrom("");
     fields.SetReplyTo("");
     fields.SetBcc("");
     fields.m_otherLines.clear();
+    fields.m_readLines.clear();
 }
 
 std::string QuoteBody(std::string_view text, std::string_view mark) {
@@ -87,14 +90,28 @@ std::string PrepareReplyBody(std::string_view wholeFile, std::string_view body,
 
 OpenedMessage OpenMessage(std::string_view fileBytes, const CMailer& mailer,
                           const CSettingsKey& product, int* mailMode, HeaderFields& fields) {
+    ReplySettings settings;
+    if (*mailMode == MAIL_MODE_REPLY) {
+        settings = ReadReplySettings(product);
+    }
+    return OpenMessageText(fileBytes, mailer, settings, MessageLayout(), mailMode, fields);
+}
+
+OpenedMessage OpenMessageText(std::string_view innerText, const CMailer& mailer,
+                              const ReplySettings& settings, const MessageLayout& layout,
+                              int* mailMode, HeaderFields& fields) {
     OpenedMessage opened;
     fields.ClearHeaderFields();
-    opened.m_strBody = ReadMessageFile(fileBytes, mailer, false, fields);
+    const bool bodyOnly = layout.m_bKeepLayout && !layout.m_bHeader;
+    opened.m_strBody = ReadMessageFile(innerText, mailer, bodyOnly, fields);
     if (*mailMode == MAIL_MODE_REPLY) {
-        const ReplySettings settings = ReadReplySettings(product);
-        PrepareReplyHeader(fields, settings);
-        opened.m_bBodyOnly = settings.m_nQuoteHeader != 0;
-        opened.m_strBody = PrepareReplyBody(fileBytes, opened.m_strBody, settings);
+        if (bodyOnly) {
+            opened.m_strBody = QuoteBody(opened.m_strBody, settings.m_strQuoteMark);
+        } else {
+            PrepareReplyHeader(fields, settings, InnerEncoding(layout.m_nCharset));
+            opened.m_bBodyOnly = settings.m_nQuoteHeader != 0;
+            opened.m_strBody = PrepareReplyBody(innerText, opened.m_strBody, settings);
+        }
     }
     *mailMode = MAIL_MODE_NONE;
     return opened;

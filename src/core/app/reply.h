@@ -6,7 +6,9 @@
 #include <string_view>
 
 #include "core/app/header_fields.h"
+#include "core/app/message_layout.h"
 #include "core/settings/settings_key.h"
+#include "core/text/text_scan.h"
 #include "core/types.h"
 
 namespace tessora {
@@ -31,13 +33,16 @@ ReplySettings ReadReplySettings(const CSettingsKey& product);
 /// everything up to and including the first "]" (searched character by character, so the second
 /// byte of a double-byte character never counts; without "]" the subject stays whole); then
 /// leading blanks and tabs go; then with m_nAddRe, "Re:" is put directly in front unless the
-/// first three bytes are "RE:" ignoring ASCII case. An empty subject becomes "Re:".
-std::string MakeReplySubject(std::string_view subject, const ReplySettings& settings);
+/// first three bytes are "RE:" ignoring ASCII case. An empty subject becomes "Re:". The "]" is
+/// searched in the subject's `encoding`.
+std::string MakeReplySubject(std::string_view subject, const ReplySettings& settings,
+                             TextEncoding encoding = TextEncoding::ShiftJis);
 
 /// Rewrites the fields for a reply: To becomes the Reply-To address, or the From address when
 /// there is no Reply-To or m_nReplyFrom is set; Subject becomes MakeReplySubject; Cc, From,
 /// Reply-To, Bcc and the other lines are emptied. The signature selection stays.
-void PrepareReplyHeader(HeaderFields& fields, const ReplySettings& settings);
+void PrepareReplyHeader(HeaderFields& fields, const ReplySettings& settings,
+                        TextEncoding encoding = TextEncoding::ShiftJis);
 
 /// The text with `mark` inserted at the start of every logical line: at the start of the text
 /// and after every line end (CR LF, lone LF, lone CR), line ends kept as they are. Lines are
@@ -64,5 +69,14 @@ struct OpenedMessage {
 /// only changed by a signature header line.
 OpenedMessage OpenMessage(std::string_view fileBytes, const CMailer& mailer,
                           const CSettingsKey& product, int* mailMode, HeaderFields& fields);
+
+/// The open of a message's inner text (FileToInnerText) in `layout`, with the reply settings
+/// given (their quote mark in the inner encoding; used only in reply mode). As OpenMessage,
+/// except for a body-only layout (m_bKeepLayout without m_bHeader): the whole text is the body
+/// and no header is read; a reply then quotes it and leaves the (empty) fields as they are,
+/// as the client keeps the header of such a file itself.
+OpenedMessage OpenMessageText(std::string_view innerText, const CMailer& mailer,
+                              const ReplySettings& settings, const MessageLayout& layout,
+                              int* mailMode, HeaderFields& fields);
 
 }  // namespace tessora

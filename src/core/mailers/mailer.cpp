@@ -121,6 +121,16 @@ const char* CMailer::GetExecPathFilter() const {
 
 void CMailer::AppendSignatureHeader(std::string& /*header*/, const char* /*title*/) const {}
 
+bool CMailer::KeepsFileLayout() const {
+    return false;
+}
+std::string* CMailer::MessageCharsetSetting() {
+    return nullptr;
+}
+const std::string* CMailer::MessageCharsetSetting() const {
+    return nullptr;
+}
+
 void CMailer::LoadMailerSettings(std::string_view keyPath) {
     const CSettingsKey product = m_services.OpenProductKey();
     const CSettingsKey key = product.OpenSubKey(keyPath, true);

@@ -51,7 +51,7 @@ int ClassifyHeaderLineBase(std::string_view line);
 /// Shift_JIS strings of the adapter; nullptr means the adapter has no such field.
 ///
 /// The public fields are the adapter's settings (its "Mailer\<name>" key); the settings pages
-/// edit them directly. Subclasses add no fields.
+/// edit them directly. Subclasses add no fields, except the general mailer's message charset.
 class CMailer {
   public:
     /// `services` is kept; the objects it points to must outlive the adapter.
@@ -111,6 +111,15 @@ class CMailer {
     /// `selected`; by default the list is hidden.
     virtual void FillAddressAccountList(AccountList& list, const std::string& selected);
     virtual void FillSignatureAccountList(AccountList& list, const std::string& selected);
+
+    /// Whether the message file keeps the layout the mailer gave it (line ends, header order, a
+    /// body-only file) and has a charset of its own (MessageCharsetSetting); FALSE by default:
+    /// Shift_JIS, CR LF and the header layout of ComposeMessageFile.
+    virtual bool KeepsFileLayout() const;
+    /// The adapter's stored message charset (kNormalCharset) for the adapters that keep the
+    /// file's layout; nullptr for the others. The settings page edits it directly.
+    virtual std::string* MessageCharsetSetting();
+    virtual const std::string* MessageCharsetSetting() const;
 
     /// Why the last Send failed, for a message box: the headline in Shift_JIS (what could not
     /// be done, the program or file, the adapter's own reason) and, apart from it, the

@@ -41,6 +41,11 @@ void CMailerHolder::CopyFrom(const CMailer& source) {
     target.m_strSigAccount = source.m_strSigAccount;
     target.m_nAddressType = source.m_nAddressType;
     target.m_nSignatureType = source.m_nSignatureType;
+    std::string* charset = target.MessageCharsetSetting();
+    const std::string* sourceCharset = source.MessageCharsetSetting();
+    if (charset != nullptr && sourceCharset != nullptr) {
+        *charset = *sourceCharset;
+    }
     target.m_strWinePrefix = source.m_strWinePrefix;
 }
 

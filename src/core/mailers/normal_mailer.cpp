@@ -9,9 +9,22 @@ DWORD CNormalMailer::GetType() const {
 }
 void CNormalMailer::LoadSettings() {
     LoadMailerSettings(kNormalMailerKey.path);
+    const CSettingsKey product = GetServices().OpenProductKey();
+    const CSettingsKey key = product.OpenSubKey(kNormalMailerKey.path, true);
+    if (key.IsOpen()) {
+        key.GetString(kNormalCharset.name, m_strCharset, kNormalCharset.def);
+    }
 }
 void CNormalMailer::SaveSettings() {
     SaveMailerSettings(kNormalMailerKey.path);
+    const CSettingsKey product = GetServices().OpenProductKey();
+    CSettingsKey key = product.OpenSubKey(kNormalMailerKey.path, true);
+    if (key.IsOpen()) {
+        key.SetString(kNormalCharset.name, m_strCharset);
+    }
+}
+bool CNormalMailer::KeepsFileLayout() const {
+    return true;
 }
 
 // "一般のﾒｰﾗ"

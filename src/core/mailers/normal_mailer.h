@@ -2,7 +2,10 @@
 /// The general mailer adapter (kind 100): any mail program that takes a message file name as its
 /// argument.
 
+#include <string>
+
 #include "core/mailers/mailer.h"
+#include "core/settings/settings_schema.h"
 
 namespace tessora {
 
@@ -32,6 +35,15 @@ class CNormalMailer : public CMailer {
     /// flag. For a temporary file that would be removed, nobody would get the message, so
     /// Send fails and the file is kept.
     bool Send(const std::string& fileName) override;
+
+    /// TRUE: the file a mail program gave keeps its layout and charset.
+    bool KeepsFileLayout() const override;
+    std::string* MessageCharsetSetting() override { return &m_strCharset; }
+    const std::string* MessageCharsetSetting() const override { return &m_strCharset; }
+
+    /// The Charset value of Mailer\Normal ("auto", "Shift_JIS", "UTF-8", "ISO-2022-JP"),
+    /// loaded and saved with the other values.
+    std::string m_strCharset = kNormalCharset.def;
 };
 
 }  // namespace tessora

@@ -25,13 +25,9 @@ bool ShowSignatureTitles(SelectorList& list, bool found, std::vector<std::string
 bool FillSignatureListFromOwn(const CSettingsKey& product, SelectorList& list) {
     const CSettingsKey signatures = product.OpenSubKey(kSignatureKey.name, false);
     std::vector<std::string> titles;
-    const DWORD count = signatures.IsOpen() ? signatures.GetSubKeyCount() : 0;
-    for (DWORD i = 0; i < count; ++i) {
-        const CSettingsKey entry = signatures.OpenSubKeyAt(i);
-        if (entry.IsOpen()) {
-            entry.GetString(kSignatureEntryTitle.name, titles.emplace_back(),
-                            kSignatureEntryTitle.def);
-        }
+    for (const CSettingsKey& entry : ListEntriesInOrder(signatures, kSignatureKey)) {
+        entry.GetString(kSignatureEntryTitle.name, titles.emplace_back(),
+                        kSignatureEntryTitle.def);
     }
     return ShowSignatureTitles(list, signatures.IsOpen(), std::move(titles));
 }

@@ -229,9 +229,21 @@ bool ExportRegistryScript(const CSettingsKey& root, std::ostream& out) {
     writer.Key(mailerPath);
     writer.Empty();
     if (const CSettingsKey mailer = root.OpenSubKey(kMailerKey, false); mailer.IsOpen()) {
-        WriteList(writer, mailer, mailerPath,
-                  {kMailerPath, kExecPath, kAddressPath, kSigPath, kAddressAccount, kSigAccount,
-                   kAddressType, kSignatureType});
+        const DWORD count = mailer.GetSubKeyCount();
+        for (DWORD i = 0; i < count; ++i) {
+            const CSettingsKey item = mailer.OpenSubKeyAt(i);
+            if (!item.IsOpen()) {
+                continue;
+            }
+            writer.Key(mailerPath + "\\" + item.GetName());
+            writer.Values(item, {kMailerPath, kExecPath, kAddressPath, kSigPath, kAddressAccount,
+                                 kSigAccount, kAddressType, kSignatureType});
+            // The general mailer's own value: the charset of its messages.
+            if (AsciiEqualsIgnoreCase(item.GetName(), kNormalMailerKey.name)) {
+                writer.Values(item, {kNormalCharset});
+            }
+            writer.Empty();
+        }
     }
 
     const std::string replyPath = rootPath + "\\" + kReplyKey;

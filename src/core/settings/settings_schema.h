@@ -10,6 +10,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/settings/settings_key.h"
 #include "core/settings/settings_store.h"
@@ -109,6 +110,11 @@ inline constexpr DWordSetting kSignatureType{"SignatureType", 0};
 /// WINEPREFIX is not set; empty: Wine's own default prefix.
 inline constexpr StringSetting kWinePrefix{"WinePrefix", ""};
 
+/// Only in Mailer\Normal: the charset of the general mailer's messages, "auto" (the charset
+/// of the file the mailer gave, the locale's for a new message), "Shift_JIS", "UTF-8" or
+/// "ISO-2022-JP". The export writes it after the eight values every adapter key holds.
+inline constexpr StringSetting kNormalCharset{"Charset", "auto"};
+
 /// The values every adapter key holds, in the order of the settings list (WinePrefix is
 /// written only once it has been set).
 inline constexpr SettingDef kMailerSettings[] = {
@@ -119,7 +125,7 @@ inline constexpr SettingDef kMailerSettings[] = {
 // ---- Lists: AddressBook, Signature, URL ---------------------------------------------------
 
 /// A list kept as numbered subkeys "<prefix><n>" (decimal, no leading zeros, from 0); read in
-/// the store's enumeration order, always rewritten whole.
+/// the order of the numbers (ListEntriesInOrder), always rewritten whole.
 struct ListKeyDef {
     const char* name;          // the list's key below the product key
     const char* entryPrefix;   // "Address" for "Address%d"
@@ -131,6 +137,13 @@ inline constexpr ListKeyDef kUrlKey{"URL", "URL", "URL%d"};
 
 /// The name of entry `index` of a list: EntryKeyName(kAddressBookKey, 10) is "Address10".
 std::string EntryKeyName(const ListKeyDef& list, std::size_t index);
+
+/// The open entries of a list key in the order they were written. The store enumerates names
+/// as the registry does ("Sig10" before "Sig2"), so entries named "<prefix><number>" (the
+/// names every writer of a list uses) are put in the order of their numbers, in the places
+/// the store listed such entries at; entries of any other name keep their place. Without this a list of more than ten entries would come back
+/// reordered, and every save would shuffle it further. A closed `list` gives no entries.
+std::vector<CSettingsKey> ListEntriesInOrder(const CSettingsKey& list, const ListKeyDef& def);
 
 /// Address book entry values. Type is exactly "address" or "group" (compared case-sensitively;
 /// any other entry is skipped); Address is not written for groups. A group's members are its

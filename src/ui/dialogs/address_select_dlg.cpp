@@ -129,7 +129,7 @@ bool CAddressSelectDlg::OnInitDialog() {
     if (QTreeWidgetItem* root = m_pTree->topLevelItem(0)) {
         root->setExpanded(true);
     }
-    for (const QString& entry : SplitAddressesTrimmed(SjisToQString(m_strAddress))) {
+    for (const QString& entry : SplitAddressesTrimmed(m_codec.ToText(m_strAddress))) {
         m_pList->addItem(entry);
     }
     return true;
@@ -148,7 +148,7 @@ void CAddressSelectDlg::accept() {
     for (int i = 0; i < m_pList->count(); ++i) {
         entries.append(m_pList->item(i)->text());
     }
-    m_strAddress = QStringToSjis(JoinAddresses(entries));
+    m_strAddress = m_codec.FromText(JoinAddresses(entries));
     QDialog::accept();
 }
 

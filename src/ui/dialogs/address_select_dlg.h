@@ -9,6 +9,8 @@
 #include <functional>
 #include <string>
 
+#include "ui/text/message_codec.h"
+
 class QLabel;
 class QListWidget;
 class QPushButton;
@@ -37,9 +39,11 @@ class CAddressSelectDlg : public QDialog {
     explicit CAddressSelectDlg(AddressTreeFiller fill, QWidget* parent = nullptr);
     ~CAddressSelectDlg() override;
 
-    /// In: the field's text (Shift_JIS). Out, after OK: the list entries joined with ",".
-    /// Unchanged after Cancel.
+    /// In: the field's text (in m_codec's encoding). Out, after OK: the list entries joined
+    /// with ",". Unchanged after Cancel.
     std::string m_strAddress;
+    /// The encoding of m_strAddress: the message's (Shift_JIS unless set).
+    CMessageCodec m_codec;
     /// The address of the tree item being selected; empty for the root and for groups.
     QString m_strSelected;
 

@@ -35,15 +35,15 @@ class CWrappedEdit : public QPlainTextEdit {
 };
 
 // The page texts keep CR LF between lines; the editor widget works with LF.
-QString ToEditorText(const std::string& value) {
-    QString text = SjisToQString(value);
+QString ToEditorText(const CMessageCodec& codec, const std::string& value) {
+    QString text = codec.ToText(value);
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     return text;
 }
 
-std::string FromEditorText(QString text) {
+std::string FromEditorText(const CMessageCodec& codec, QString text) {
     text.replace(QStringLiteral("\n"), QStringLiteral("\r\n"));
-    return QStringToSjis(text);
+    return codec.FromText(text);
 }
 
 }  // namespace
@@ -98,17 +98,17 @@ void CDetailEditPage::CreateControls() {
 
 void CDetailEditPage::ShowValue(bool) {
     if (m_pLine != nullptr) {
-        m_pLine->setText(SjisToQString(m_strValue));
+        m_pLine->setText(m_codec.ToText(m_strValue));
     } else if (m_pText != nullptr) {
-        m_pText->setPlainText(ToEditorText(m_strValue));
+        m_pText->setPlainText(ToEditorText(m_codec, m_strValue));
     }
 }
 
 bool CDetailEditPage::OnKillActive() {
     if (m_pLine != nullptr) {
-        m_strValue = QStringToSjis(m_pLine->text());
+        m_strValue = m_codec.FromText(m_pLine->text());
     } else if (m_pText != nullptr) {
-        m_strValue = FromEditorText(m_pText->toPlainText());
+        m_strValue = FromEditorText(m_codec, m_pText->toPlainText());
     }
     return true;
 }
@@ -146,7 +146,7 @@ void CDetailAddressPage::ShowValue(bool first) {
 
 void CDetailAddressPage::FillList() {
     m_pList->clear();
-    m_pList->addItems(SplitAddressesKeepBlanks(SjisToQString(m_strValue)));
+    m_pList->addItems(SplitAddressesKeepBlanks(m_codec.ToText(m_strValue)));
 }
 
 void CDetailAddressPage::OnChange() {
@@ -155,9 +155,10 @@ void CDetailAddressPage::OnChange() {
         for (int i = 0; i < m_pList->count(); ++i) {
             entries.append(m_pList->item(i)->text());
         }
-        m_strValue = QStringToSjis(JoinAddresses(entries));
+        m_strValue = m_codec.FromText(JoinAddresses(entries));
     }
     CAddressSelectDlg dlg(m_fill, this);
+    dlg.m_codec = m_codec;
     dlg.m_strAddress = m_strValue;
     const int result = m_prompts.RunModal(dlg);
     if (result == QDialog::Accepted) {

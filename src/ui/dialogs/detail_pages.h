@@ -1,6 +1,6 @@
 #pragma once
-/// The seven pages of the header detail sheet. Each holds one Shift_JIS text, m_strValue; a
-/// page builds its controls when it is first shown, so a page never shown passes its value
+/// The seven pages of the header detail sheet. Each holds one text, m_strValue, in the
+/// message's inner encoding (m_codec: Shift_JIS unless the message is UTF-8); a page builds its controls when it is first shown, so a page never shown passes its value
 /// through unchanged.
 
 #include <QString>
@@ -10,6 +10,7 @@
 #include "ui/dialogs/address_select_dlg.h"
 #include "ui/dialogs/tree_sheet.h"
 #include "ui/editor/user_prompts.h"
+#include "ui/text/message_codec.h"
 
 class QLineEdit;
 class QListWidget;
@@ -27,6 +28,8 @@ class CDetailPage : public CTreeSheetPage {
 
     /// The page's value; set before the sheet runs, read after OK.
     std::string m_strValue;
+    /// How m_strValue becomes text and back.
+    CMessageCodec m_codec;
 
     const QString& TreeText() const { return m_strTreeText; }
     const QString& Caption() const { return m_strCaption; }

@@ -40,4 +40,10 @@ CDetailPage& CDetailSheet::Page(int index) {
     return *m_pages.at(static_cast<size_t>(index));
 }
 
+void CDetailSheet::SetCodec(const CMessageCodec& codec) {
+    for (CDetailPage* page : m_pages) {
+        page->m_codec = codec;
+    }
+}
+
 }  // namespace tessora

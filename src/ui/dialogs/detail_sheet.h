@@ -37,6 +37,8 @@ class CDetailSheet : public CTreeSheet {
     CDetailPage& Page(int index);
     /// The value of the page at `index`.
     std::string& Value(int index) { return Page(index).m_strValue; }
+    /// The encoding of the values (every page's m_codec); Shift_JIS until set.
+    void SetCodec(const CMessageCodec& codec);
 
   private:
     std::array<CDetailPage*, kPageCount> m_pages{};

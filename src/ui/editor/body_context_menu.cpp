@@ -8,6 +8,7 @@
 
 #include "core/mailers/address_menu.h"
 #include "core/settings/settings_key.h"
+#include "core/settings/settings_schema.h"
 #include "ui/editor/address_menu_view.h"
 #include "ui/editor/menu_ids.h"
 #include "ui/text/sjis_codec.h"
@@ -20,12 +21,7 @@ std::vector<RegisteredUrl> ReadRegisteredUrls(const CSettingsKey& productKey) {
     if (!list.IsOpen()) {
         return urls;
     }
-    const DWORD count = list.GetSubKeyCount();
-    for (DWORD i = 0; i < count; ++i) {
-        const CSettingsKey entry = list.OpenSubKeyAt(i);
-        if (!entry.IsOpen()) {
-            continue;
-        }
+    for (const CSettingsKey& entry : ListEntriesInOrder(list, kUrlKey)) {
         RegisteredUrl url;
         entry.GetString("Title", url.strTitle, "");
         entry.GetString("URL", url.strUrl, "");

@@ -108,7 +108,12 @@ void CHeaderBar::SetAddressSources(AddressMenuFiller menuFill, AddressTreeFiller
     m_pCc->SetAddressMenuFiller(m_menuFill);
 }
 
+CMessageCodec CHeaderBar::Codec() const {
+    return m_pDoc != nullptr ? m_pDoc->Codec() : CMessageCodec();
+}
+
 void CHeaderBar::Bind(CTessoraDoc& doc) {
+    m_pDoc = &doc;
     m_pFields = &doc.Fields();
     connect(&doc, &CTessoraDoc::takeEdits, this,
             [this](QString* unencodable) { TakeTypedTexts(unencodable); });
@@ -120,25 +125,31 @@ void CHeaderBar::TakeTypedTexts(QString* unencodable) {
     QString missing;
     QString* const collect = unencodable != nullptr ? &missing : nullptr;
     HeaderFields& fields = Fields();
-    fields.m_strSubject = QStringToSjis(m_pSubject->text(), collect);
-    if (unencodable != nullptr)
-        *unencodable += missing;
-    fields.m_strTo = QStringToSjis(m_pTo->text(), collect);
-    if (unencodable != nullptr)
-        *unencodable += missing;
-    fields.m_strCc = QStringToSjis(m_pCc->text(), collect);
+    const CMessageCodec codec = Codec();
+    fields.m_strSubject = codec.FromText(m_pSubject->text(), collect);
+    fields.m_strTo = codec.FromText(m_pTo->text(), collect);
+    fields.m_strCc = codec.FromText(m_pCc->text(), collect);
     if (unencodable != nullptr)
         *unencodable += missing;
 }
 
 void CHeaderBar::ShowFields() {
     const HeaderFields& fields = Fields();
-    m_pSubject->setText(SjisToQString(fields.m_strSubject));
-    m_pTo->setText(SjisToQString(fields.m_strTo));
-    m_pCc->setText(SjisToQString(fields.m_strCc));
+    const CMessageCodec codec = Codec();
+    m_pSubject->setText(codec.ToText(fields.m_strSubject));
+    m_pTo->setText(codec.ToText(fields.m_strTo));
+    m_pCc->setText(codec.ToText(fields.m_strCc));
+    // A body-only file: the mail program keeps the header; the empty fields say so.
+    const bool bodyOnly = m_pDoc != nullptr && m_pDoc->Layout().m_bKeepLayout &&
+                          !m_pDoc->Layout().m_bHeader;
+    const QString hint =
+        bodyOnly ? QString::fromUtf16(u"ﾍｯﾀﾞｰはﾒｰﾙﾌﾟﾛｸﾞﾗﾑの側で設定します") : QString();
+    for (QLineEdit* edit : {static_cast<QLineEdit*>(m_pSubject), static_cast<QLineEdit*>(m_pTo),
+                            static_cast<QLineEdit*>(m_pCc)})
+        edit->setPlaceholderText(hint);
     const bool hasReplyTo = !fields.m_strReplyTo.empty();
     m_pReplyTo->setText(
-        hasReplyTo ? QStringLiteral("Reply-To: ") + SjisToQString(fields.m_strReplyTo) : QString());
+        hasReplyTo ? QStringLiteral("Reply-To: ") + codec.ToText(fields.m_strReplyTo) : QString());
     m_pReplyTo->setVisible(hasReplyTo);
 }
 
@@ -152,6 +163,7 @@ void CHeaderBar::OnAddressBook(int buttonId) {
     HeaderFields& fields = Fields();
     std::string& field = buttonId == IDC_CC_BOOK ? fields.m_strCc : fields.m_strTo;
     CAddressSelectDlg dlg(m_treeFill, window());
+    dlg.m_codec = Codec();
     dlg.m_strAddress = field;
     const int result = m_prompts.RunModal(dlg);
     if (result != QDialog::Accepted) {
@@ -169,6 +181,7 @@ void CHeaderBar::OnMailHeader() {
     TakeTypedTexts();
     HeaderFields& fields = Fields();
     CDetailSheet sheet(m_treeFill, m_prompts, window());
+    sheet.SetCodec(Codec());
     std::string* const values[] = {&fields.m_strSubject, &fields.m_strTo,   &fields.m_strCc,
                                    &fields.m_strBcc,     &fields.m_strFrom, &fields.m_strReplyTo};
     for (int i = 0; i < 6; ++i) {

@@ -18,6 +18,7 @@
 #include "core/app/header_fields.h"
 #include "ui/dialogs/address_select_dlg.h"
 #include "ui/editor/address_menu_view.h"
+#include "ui/text/message_codec.h"
 
 class QLabel;
 class QPushButton;
@@ -57,8 +58,9 @@ class CHeaderBar : public QWidget {
     HeaderFields& Fields() { return *m_pFields; }
     const HeaderFields& Fields() const { return *m_pFields; }
 
-    /// Copies the Subject, To and Cc edit texts into the fields. `unencodable` (may be null)
-    /// gets the typed characters Shift_JIS cannot hold appended (they are stored as "?").
+    /// Copies the Subject, To and Cc edit texts into the fields, in the encoding of the bound
+    /// document's message (Shift_JIS unbound). `unencodable` (may be null) gets the typed
+    /// characters the message's charset cannot hold appended (they are stored as "?").
     void TakeTypedTexts(QString* unencodable = nullptr);
     /// Copies Subject, To and Cc into the edits (which then count as not modified) and shows or
     /// hides the Reply-To line.
@@ -105,7 +107,11 @@ class CHeaderBar : public QWidget {
     void modified();
 
   private:
+    /// The encoding of the fields: the bound document's message's, Shift_JIS unbound.
+    CMessageCodec Codec() const;
+
     IUserPrompts& m_prompts;
+    CTessoraDoc* m_pDoc = nullptr;
     HeaderFields m_ownFields;
     HeaderFields* m_pFields = &m_ownFields;
     CHeaderEdit* m_pSubject = nullptr;

@@ -28,6 +28,8 @@ bool SendMail(CTessoraDoc& doc) {
         prompts.ShowError(T(u"ﾒｰﾗｰが設定されていないため送信できません。"));
         return false;
     }
+    if (!doc.CheckBodyOnlyFields())
+        return false;
     // One conversion gives the bytes and the characters they could not hold; those are named
     // before anything is written.
     QString unencodable;

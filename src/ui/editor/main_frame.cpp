@@ -28,6 +28,7 @@
 #include "ui/editor/address_sources.h"
 #include "ui/editor/bar_layout.h"
 #include "ui/editor/command_ids.h"
+#include "ui/editor/edit_command_states.h"
 #include "ui/editor/frame_tables.h"
 #include "ui/editor/header_bar.h"
 #include "ui/editor/header_edit.h"
@@ -80,7 +81,11 @@ CMainFrame::CMainFrame(IUserPrompts& prompts, QWidget* parent)
     setDockOptions(QMainWindow::AnimatedDocks);
 }
 
-CMainFrame::~CMainFrame() = default;
+CMainFrame::~CMainFrame() {
+    // The watcher goes before the frame's members: destroying the child widgets moves the
+    // focus, and its reports must not reach a frame that is half gone.
+    delete m_pEditStates;
+}
 
 QAction* CMainFrame::Action(int id) const {
     auto it = m_actions.find(id);
@@ -282,6 +287,10 @@ bool CMainFrame::Create(CTessoraDoc* doc) {
     UpdateIndicators();
     qApp->installEventFilter(this);
     m_pView->setFocus();
+    m_pEditStates = new CEditStateWatcher(*this, *m_pView, this);
+    connect(m_pEditStates, &CEditStateWatcher::changed, this,
+            &CMainFrame::UpdateEditCommandStates);
+    UpdateEditCommandStates();
     return true;
 }
 
@@ -320,6 +329,17 @@ void CMainFrame::UpdateCommandStates() {
             if (QAction* action = Action(id))
                 action->setEnabled(enabled);
     }
+}
+
+void CMainFrame::UpdateEditCommandStates() {
+    const EditCommandState state = m_pEditStates->State();
+    const std::pair<int, bool> edits[] = {{ID_EDIT_UNDO, state.bUndo},
+                                          {ID_EDIT_CUT, state.bCut},
+                                          {ID_EDIT_COPY, state.bCopy},
+                                          {ID_EDIT_PASTE, state.bPaste}};
+    for (const auto& [id, enabled] : edits)
+        if (QAction* action = Action(id))
+            action->setEnabled(enabled);
 }
 
 void CMainFrame::ShowControlBar(QWidget* bar, bool show) {

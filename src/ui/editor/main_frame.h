@@ -8,6 +8,8 @@
 ///
 /// Every menu item, button and accelerator is a QAction whose data() is its command ID; all of
 /// them end in OnCommand(), which hands the command to the view, the frame or the document.
+/// Undo, Cut, Copy and Paste are greyed by the state of the focused field they act on
+/// (edit_command_states.h), updated as it changes.
 /// The tables behind them are in frame_tables.h, the stored layout in bar_layout.h.
 ///
 /// Layout: under Position, when SavePosition is nonzero, the frame and bar rectangles, whether
@@ -29,6 +31,7 @@ class QToolBar;
 
 namespace tessora {
 
+class CEditStateWatcher;
 class CHeaderBar;
 class CTessoraView;
 class CTessoraDoc;
@@ -127,6 +130,8 @@ class CMainFrame : public QMainWindow {
     void OnHelp();
     void OnExportSettings();
     void UpdateCommandStates();
+    /// Greys Undo, Cut, Copy and Paste by the state of the field they act on.
+    void UpdateEditCommandStates();
 
     CTessoraDoc* m_pDoc = nullptr;
     CTessoraView* m_pView = nullptr;
@@ -137,6 +142,7 @@ class CMainFrame : public QMainWindow {
     QToolBar* m_wndPGPBar = nullptr;
     QToolBar* m_wndMailBar = nullptr;
     CHeaderBar* m_pHeaderBar = nullptr;
+    CEditStateWatcher* m_pEditStates = nullptr;
     std::map<int, QAction*> m_actions;
     std::map<int, QLabel*> m_indicators;
     std::unique_ptr<IWindowRegistration> m_registration;

@@ -5,6 +5,7 @@
 #include <QPlainTextDocumentLayout>
 
 #include "core/app/mail_mode.h"
+#include "core/app/message_layout.h"
 #include "core/app/message_file.h"
 #include "core/app/reply.h"
 #include "core/mailers/mailer_holder.h"
@@ -16,6 +17,7 @@
 #include "ui/text/system_error_text.h"
 #include "ui/editor/user_prompts.h"
 #include "ui/text/sjis_codec.h"
+#include "platform/locale_charset.h"
 
 namespace tessora {
 namespace {
@@ -121,12 +123,27 @@ void CTessoraDoc::SetBodyText(const QString& text) {
     m_body.setPlainText(text);
 }
 
+MessageCharset CTessoraDoc::ChooseCharset(const std::string* fileBytes) const {
+    const CMailer* mailer = m_mailers.Get();
+    const std::string* setting = mailer != nullptr ? mailer->MessageCharsetSetting() : nullptr;
+    const CharsetChoice choice =
+        setting != nullptr ? ParseCharsetChoice(*setting) : CharsetChoice::ShiftJis;
+    const std::optional<MessageCharset> shown =
+        fileBytes != nullptr ? DetectFileCharset(*fileBytes) : std::nullopt;
+    const MessageCharset locale =
+        LocaleUsesUtf8() ? MessageCharset::Utf8 : MessageCharset::ShiftJis;
+    return ChooseMessageCharset(choice, shown, locale);
+}
+
 void CTessoraDoc::TakeStartMailto() {
     if (!m_mailto.m_bFilled)
         return;
-    // Browsers percent-encode a link's values in UTF-8, older programs in Shift_JIS.
-    const auto field = [](const std::string& value) {
-        return QStringToSjis(Utf8OrSjisToQString(value));
+    // Browsers percent-encode a link's values in UTF-8, older programs in Shift_JIS; either
+    // way they go into the fields in the message's own encoding, so a UTF-8 message keeps
+    // every character.
+    const CMessageCodec codec = Codec();
+    const auto field = [&codec](const std::string& value) {
+        return codec.FromText(Utf8OrSjisToQString(value));
     };
     m_fields.SetFrom(field(m_mailto.m_strFrom));
     m_fields.SetTo(field(m_mailto.m_strTo));
@@ -141,6 +158,10 @@ void CTessoraDoc::TakeStartMailto() {
 }
 
 bool CTessoraDoc::OnNewDocument() {
+    const CMailer* mailer = m_mailers.Get();
+    m_layout = mailer != nullptr && mailer->KeepsFileLayout()
+                   ? NewMessageLayout(ChooseCharset(nullptr))
+                   : MessageLayout();
     m_fields.ClearHeaderFields();
     emit fieldsChanged();
     SetBodyText(QString());
@@ -159,14 +180,23 @@ bool CTessoraDoc::ReadFile(const std::string& path, SystemError* error) {
     CMailer* mailer = m_mailers.Get();
     if (mailer == nullptr)
         return true;
+    m_layout = mailer->KeepsFileLayout() ? DetectMessageLayout(bytes, ChooseCharset(&bytes))
+                                         : MessageLayout();
+    const CMessageCodec codec = Codec();
+    const std::string inner = FileToInnerText(bytes, m_layout.m_nCharset);
     OpenedMessage opened;
     {
         const CSettingsRootKey product = OpenProductKey();
-        opened = OpenMessage(bytes, *mailer, product, &m_nMailMode, m_fields);
+        ReplySettings reply;
+        if (m_nMailMode == MAIL_MODE_REPLY) {
+            reply = ReadReplySettings(product);
+            reply.m_strQuoteMark = codec.FromSjis(reply.m_strQuoteMark);
+        }
+        opened = OpenMessageText(inner, *mailer, reply, m_layout, &m_nMailMode, m_fields);
     }
     m_bBodyOnly = opened.m_bBodyOnly;
     emit fieldsChanged();
-    SetBodyText(ToViewLineEnds(SjisToQString(opened.m_strBody)));
+    SetBodyText(ToViewLineEnds(codec.ToText(opened.m_strBody)));
     return true;
 }
 
@@ -192,24 +222,49 @@ std::string CTessoraDoc::ComposeMessage(QString* unencodable) {
     if (mailer == nullptr)
         return {};
     QString inBody;
+    const CMessageCodec codec = Codec();
     // The raw text, line ends and all, goes to bytes in one pass: no plain-text copy first and
     // no second pass for the line ends.
     const std::string body =
-        DocumentTextToSjis(m_body.toRawText(), unencodable != nullptr ? &inBody : nullptr);
+        codec.FromDocumentText(m_body.toRawText(), unencodable != nullptr ? &inBody : nullptr);
     if (unencodable != nullptr) {
         unencodable->clear();
         MergeDistinct(*unencodable, typed);
         MergeDistinct(*unencodable, inBody);
     }
-    const CSettingsRootKey product = OpenProductKey();
-    return WriteMessageFile(m_fields, *mailer, body, product);
+    // The own signatures are stored in Shift_JIS; they join the message in its encoding.
+    std::optional<std::string> signature;
+    if (mailer->m_nSignatureType == 0) {
+        const CSettingsRootKey product = OpenProductKey();
+        signature = FindOwnSignatureText(product, m_fields.GetSelectedSignature());
+        if (signature)
+            *signature = codec.FromSjis(*signature);
+    }
+    return ComposeLaidOutMessage(m_fields, *mailer, body, signature, m_layout);
 }
 
 bool CTessoraDoc::ConfirmUnencodable(const QString& characters) {
     return m_prompts.AskYesNo(
-        T(u"次の文字は Shift_JIS で表せないため、「?」に置き換えて書き込まれます。\n\n"
-          u"%1\n\nこのまま続けますか?")
-            .arg(characters));
+        T(u"次の文字は %1 で表せないため、「?」に置き換えて書き込まれます。\n\n"
+          u"%2\n\nこのまま続けますか?")
+            .arg(Codec().CharsetName(), characters));
+}
+
+bool CTessoraDoc::CheckBodyOnlyFields() {
+    if (!m_layout.m_bKeepLayout || m_layout.m_bHeader)
+        return true;
+    emit takeEdits(nullptr);
+    const HeaderFields& f = m_fields;
+    if (f.m_strSubject.empty() && f.m_strTo.empty() && f.m_strCc.empty() &&
+        f.m_strBcc.empty() && f.m_strFrom.empty() && f.m_strReplyTo.empty() &&
+        f.m_otherLines.empty())
+        return true;
+    m_prompts.ShowError(
+        T(u"ﾒｰﾙﾌﾟﾛｸﾞﾗﾑがﾍｯﾀﾞｰのない本文だけを渡したため、宛先や件名などのﾍｯﾀﾞｰは書き込めません。\n"
+          u"宛先や件名はﾒｰﾙﾌﾟﾛｸﾞﾗﾑの側で設定してください。ﾍｯﾀﾞｰもTessoraで編集するには、"
+          u"ﾒｰﾙﾌﾟﾛｸﾞﾗﾑがﾍｯﾀﾞｰも渡すように設定します (neomutt と mutt: set edit_headers=yes)。\n"
+          u"ﾍｯﾀﾞｰの入力を消せば、本文はこのまま書き込めます。"));
+    return false;
 }
 
 bool CTessoraDoc::WriteMessageBytes(const std::string& path, const std::string& bytes,
@@ -225,6 +280,8 @@ bool CTessoraDoc::DoSave(bool askName) {
         if (path.empty())
             return false;
     }
+    if (!CheckBodyOnlyFields())
+        return false;
     // One conversion gives both the bytes and what they could not hold; the question comes
     // before anything is written.
     QString unencodable;

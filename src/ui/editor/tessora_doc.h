@@ -22,7 +22,9 @@
 
 #include "core/app/command_line.h"
 #include "core/app/header_fields.h"
+#include "core/app/message_layout.h"
 #include "core/system/file_system.h"
+#include "ui/text/message_codec.h"
 
 namespace tessora {
 
@@ -42,7 +44,7 @@ class CTessoraDoc : public QObject {
     IUserPrompts& Prompts() const { return m_prompts; }
     IFileSystem& Files() const { return m_files; }
 
-    /// The header fields of the message.
+    /// The header fields of the message, in its inner encoding (Codec()).
     HeaderFields& Fields() { return m_fields; }
     const HeaderFields& Fields() const { return m_fields; }
     /// The body, laid out for a plain-text editor; its modified flag is part of IsModified().
@@ -58,6 +60,13 @@ class CTessoraDoc : public QObject {
     bool UseTempFile() const { return m_bUseTempFile; }
     /// TRUE while a mailto: header of the start request waits to be taken over.
     bool HasPendingMailto() const { return m_mailto.m_bFilled; }
+
+    /// How the message is laid out and its charset: Shift_JIS with the Windows mailers' layout,
+    /// or, with the general mailer, as the file the mailer gave it (DetectMessageLayout: its
+    /// Charset setting, else the file's charset, else the locale's) or as a new message.
+    const MessageLayout& Layout() const { return m_layout; }
+    /// The conversion of the fields and the body between their bytes and text.
+    CMessageCodec Codec() const { return CMessageCodec(m_layout.m_nCharset); }
 
     /// The message file's absolute path (Shift_JIS); empty for a new message.
     const std::string& GetPathName() const { return m_strPathName; }
@@ -80,13 +89,17 @@ class CTessoraDoc : public QObject {
     /// Writes `bytes` to `path` (Shift_JIS) so that the file is never seen cut: a crash or a
     /// full disk leaves the old file whole. False, with the system's reason in `error`.
     bool WriteMessageBytes(const std::string& path, const std::string& bytes, SystemError* error);
-    /// The bytes of the whole message as the current mailer lays it out (empty without a
-    /// mailer); typed edits are taken first. `unencodable` (may be null) receives the
-    /// characters of the typed fields and the body that Shift_JIS cannot hold, each once, in
-    /// the order they first occur; they are written as "?".
+    /// The bytes of the whole message in its layout and charset (empty without a mailer);
+    /// typed edits are taken first. `unencodable` (may be null) receives the characters of
+    /// the typed fields and the body that the charset cannot hold, each once, in the order
+    /// they first occur; they are written as "?".
     std::string ComposeMessage(QString* unencodable = nullptr);
-    /// Names the characters Shift_JIS cannot hold and asks whether to write anyway.
+    /// Names the characters the message's charset cannot hold and asks whether to write anyway.
     bool ConfirmUnencodable(const QString& characters);
+    /// A body-only file (the mail program keeps the header itself) is written back as body
+    /// only: with a header field filled in, tells the user where to set it instead and gives
+    /// false. True otherwise. Typed edits are taken first.
+    bool CheckBodyOnlyFields();
 
     bool IsModified() const;
     void SetModifiedFlag(bool modified);
@@ -121,6 +134,9 @@ class CTessoraDoc : public QObject {
 
   private:
     bool ReadFile(const std::string& path, SystemError* error);
+    /// The charset a general-mailer message takes from its Charset setting, the file's bytes
+    /// (std::nullopt for a new message) and the locale.
+    MessageCharset ChooseCharset(const std::string* fileBytes) const;
     void SetBodyText(const QString& text);
     void TakeStartMailto();
     void UpdateTitle();
@@ -129,6 +145,7 @@ class CTessoraDoc : public QObject {
     IUserPrompts& m_prompts;
     IFileSystem& m_files;
     HeaderFields m_fields;
+    MessageLayout m_layout;
     QTextDocument m_body;
     std::string m_strPathName;
     bool m_bModified = false;

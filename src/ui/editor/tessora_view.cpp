@@ -4,8 +4,6 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
-#include <QFontDatabase>
-#include <QFontDialog>
 #include <QLineEdit>
 #include <QPageSetupDialog>
 #include <QPrintDialog>
@@ -15,16 +13,22 @@
 #include <QTextBlock>
 #include <QTextDocument>
 
+#include <algorithm>
+
 #include "core/mailers/mailer.h"
 #include "core/mailers/mailer_holder.h"
+#include "core/settings/display_format.h"
 #include "core/settings/settings_key.h"
 #include "core/settings/settings_schema.h"
+#include "ui/dialogs/color_button.h"
+#include "ui/dialogs/rich_font_dlg.h"
 #include "ui/editor/address_sources.h"
 #include "ui/editor/body_context_menu.h"
 #include "ui/editor/command_ids.h"
 #include "ui/editor/mail_send.h"
 #include "ui/editor/tessora_doc.h"
 #include "ui/editor/user_prompts.h"
+#include "ui/settings_ui/settings_work.h"
 #include "ui/text/sjis_codec.h"
 
 namespace tessora {
@@ -32,12 +36,6 @@ namespace {
 
 QString T(const char16_t* text) {
     return QString::fromUtf16(text);
-}
-
-// A stored COLORREF is 0x00BBGGRR.
-QColor FromColorRef(DWORD c) {
-    return QColor(static_cast<int>(c & 0xFF), static_cast<int>((c >> 8) & 0xFF),
-                  static_cast<int>((c >> 16) & 0xFF));
 }
 
 bool IsWordChar(QChar c) {
@@ -87,23 +85,25 @@ void CTessoraView::OnInitialUpdate() {
 }
 
 void CTessoraView::ApplyFormats() {
-    const CSettingsRootKey root = OpenProductKey();
-    const CSettingsKey formats = root.OpenSubKey(kFormatsKey, false);
-    char face[kFaceNameBufferSize];
-    formats.GetString(kFaceName.name, face, kFaceNameBufferSize, kFaceName.def);
-    const QString family = SjisToQString(face);
-    QFont font = QFontDatabase::families().contains(family)
-                     ? QFont(family)
-                     : QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    const DWORD twips = formats.GetDWord(kSize.name, kSize.def);
-    if (twips > 0)
-        font.setPointSizeF(twips / 20.0);
-    font.setBold(formats.GetDWord(kBold.name, kBold.def) != 0);
-    font.setItalic(formats.GetDWord(kItalic.name, kItalic.def) != 0);
+    DisplayFormat format;
+    {
+        const CSettingsRootKey root = OpenProductKey();
+        format = ReadDisplayFormat(root.OpenSubKey(kFormatsKey, false));
+    }
+    ApplyFormat(format);
+}
+
+void CTessoraView::ApplyFormat(const DisplayFormat& format) {
+    QFont font = FontForFace(SjisToQString(format.faceName));
+    // The rich-text body knows sizes up to 1638 points; a larger stored size shows as that.
+    if (format.size > 0)
+        font.setPointSizeF(std::min(format.size / 20.0, static_cast<double>(kMaxFontPoints)));
+    font.setBold(format.bold != 0);
+    font.setItalic(format.italic != 0);
     setFont(font);
     QPalette pal = palette();
-    pal.setColor(QPalette::Text, FromColorRef(formats.GetDWord(kTextColor.name, kTextColor.def)));
-    pal.setColor(QPalette::Base, FromColorRef(formats.GetDWord(kBackColor.name, kBackColor.def)));
+    pal.setColor(QPalette::Text, ColorFromColorRef(format.textColor));
+    pal.setColor(QPalette::Base, ColorFromColorRef(format.backColor));
     setPalette(pal);
 }
 
@@ -246,23 +246,26 @@ void CTessoraView::OnPrintPreview() {
 }
 
 void CTessoraView::OnViewFont() {
-    QFontDialog dialog(font(), window());
-    dialog.setWindowTitle(T(u"ﾌｫﾝﾄ"));
-    if (m_prompts.RunModal(dialog) != QDialog::Accepted)
-        return;
-    const QFont chosen = dialog.selectedFont();
+    // The store is read and closed again before the dialog runs: a root key is never held
+    // while the user is asked something.
+    DisplayFormat stored;
     {
         const CSettingsRootKey root = OpenProductKey();
-        CSettingsKey formats = root.CreateSubKey(kFormatsKey);
-        std::string face = QStringToSjis(chosen.family());
-        if (face.size() >= kFaceNameBufferSize)
-            face.resize(kFaceNameBufferSize - 1);  // the reader's buffer holds 31 bytes
-        formats.SetString(kFaceName.name, face);
-        formats.SetDWord(kSize.name, static_cast<DWORD>(chosen.pointSizeF() * 20.0 + 0.5));
-        formats.SetDWord(kBold.name, chosen.bold() ? 1 : 0);
-        formats.SetDWord(kItalic.name, chosen.italic() ? 1 : 0);
+        stored = ReadDisplayFormat(root.OpenSubKey(kFormatsKey, false));
     }
-    ApplyFormats();
+    CRichFontDialog dialog(DialogFontFromFormat(stored), m_prompts, window());
+    dialog.m_crText = stored.textColor;
+    dialog.m_crBack = stored.backColor;
+    if (dialog.DoModal() != QDialog::Accepted)
+        return;
+    const DisplayFormat chosen = FormatFromDialog(dialog.m_lf, dialog.m_crText, dialog.m_crBack);
+    RunSettingsWork(m_prompts,
+                    T(u"表示ﾌｫﾝﾄと色を保存できませんでした。選んだﾌｫﾝﾄと色は今の本文にだけ使われます。"),
+                    [&chosen](CSettingsKey& root) {
+                        CSettingsKey formats = root.CreateSubKey(kFormatsKey);
+                        return WriteDisplayFormat(formats, chosen);
+                    });
+    ApplyFormat(chosen);
 }
 
 void CTessoraView::contextMenuEvent(QContextMenuEvent* event) {

@@ -16,6 +16,7 @@ namespace tessora {
 
 class CTessoraDoc;
 class IUserPrompts;
+struct DisplayFormat;
 
 class CTessoraView : public QPlainTextEdit, public IFindTarget {
     Q_OBJECT
@@ -32,9 +33,13 @@ class CTessoraView : public QPlainTextEdit, public IFindTarget {
     /// Runs each time the document has opened or started a message: puts the caret at the
     /// start and applies the stored display format.
     void OnInitialUpdate();
-    /// Applies Formats (bold, italic, face, size in twips, text and background colour). A face
-    /// the system does not have ("System" among them) falls back to the desktop's fixed font.
+    /// Applies the stored Formats (bold, italic, face, size in twips, text and background
+    /// colour); a missing key or value gives its default.
     void ApplyFormats();
+    /// Applies a display format to the whole body. A face the system does not have ("System"
+    /// among them) falls back to the desktop's fixed font; a size above 1638 points shows as
+    /// 1638 points.
+    void ApplyFormat(const DisplayFormat& format);
 
     /// Send (SendMail) and, once the message is handed over, a request to end the editor
     /// (commandRequested with ID_APP_EXIT, queued). False when it did not go through.
@@ -78,7 +83,10 @@ class CTessoraView : public QPlainTextEdit, public IFindTarget {
   private:
     void OnFind(bool replace);
     void OnFindNext();
-    /// Display font: chosen in the font dialog, stored under Formats, applied at once.
+    /// Display font (command 32775): CRichFontDialog opens with the stored Formats; OK writes
+    /// Bold, Italic, FaceName, TextColor, BackColor and Size in that order as one unit of work
+    /// (a refused write is told and nothing is stored) and applies the choice to the body at
+    /// once, stored or not. Cancel changes nothing.
     void OnViewFont();
     void OnPrint();
     void OnPrintPreview();

@@ -8,8 +8,10 @@
 #include <QPushButton>
 #include <QStringList>
 
+#include <algorithm>
 #include <string_view>
 
+#include "core/app/message_layout.h"
 #include "core/mailers/mailer.h"
 #include "core/mailers/mailer_factory.h"
 #include "core/settings/settings_key.h"
@@ -95,6 +97,19 @@ void CMailerPage::CreateControls() {
     m_pExecBrowse->setObjectName(QString::number(IDC_EXEC_BROWSE));
     m_pExecBrowse->setAutoDefault(false);
 
+    // "ﾒｯｾｰｼﾞの文字ｺｰﾄﾞ": only the general mailer has one of its own; the list's data are the
+    // stored values.
+    m_pCharsetLabel = new QLabel(T(u"ﾒｯｾｰｼﾞの文字ｺｰﾄﾞ(&C)"), this);
+    m_pCharsetLabel->setObjectName(QString::number(IDC_CHARSET_LABEL));
+    m_pCharset = new QComboBox(this);
+    m_pCharset->setObjectName(QString::number(IDC_CHARSET));
+    m_pCharset->setEditable(false);
+    m_pCharset->addItem(T(u"自動 (受け取ったﾌｧｲﾙに合わせる)"), QString::fromLatin1(kCharsetAuto));
+    for (const char* name : {kCharsetShiftJis, kCharsetUtf8, kCharsetIso2022Jp})
+        m_pCharset->addItem(QString::fromLatin1(name), QString::fromLatin1(name));
+    m_pCharset->setAccessibleName(T(u"ﾒｯｾｰｼﾞの文字ｺｰﾄﾞ"));
+    m_pCharsetLabel->setBuddy(m_pCharset);
+
     auto* grid = new QGridLayout(this);
     grid->addWidget(listLabel, 0, 0, 1, 2);
     grid->addWidget(m_pList, 1, 0, 1, 2);
@@ -104,6 +119,8 @@ void CMailerPage::CreateControls() {
     grid->addWidget(m_pExecPathLabel, 4, 0, 1, 2);
     grid->addWidget(m_pExecPath, 5, 0);
     grid->addWidget(m_pExecBrowse, 5, 1);
+    grid->addWidget(m_pCharsetLabel, 6, 0, 1, 2);
+    grid->addWidget(m_pCharset, 7, 0);
 #if !defined(Q_OS_WIN)
     // Windows mailers run under Wine here; which prefix is the mailer's own setting.
     // "Wine のﾌﾟﾚﾌｨｯｸｽ (.exe のﾒｰﾗ)"
@@ -115,12 +132,12 @@ void CMailerPage::CreateControls() {
     // Empty: WINEPREFIX from the environment, else Wine's own default.
     m_pWinePrefix->setPlaceholderText(T(u"WINEPREFIX または ~/.wine"));
     wineLabel->setBuddy(m_pWinePrefix);
-    grid->addWidget(wineLabel, 6, 0, 1, 2);
-    grid->addWidget(m_pWinePrefix, 7, 0, 1, 2);
+    grid->addWidget(wineLabel, 8, 0, 1, 2);
+    grid->addWidget(m_pWinePrefix, 9, 0, 1, 2);
     connect(m_pWinePrefix, &QLineEdit::textEdited, this, [this] { SetModified(true); });
 #endif
     grid->setColumnStretch(0, 1);
-    grid->setRowStretch(8, 1);
+    grid->setRowStretch(10, 1);
     // The page as it was designed: 223 x 81 dialog units.
     setMinimumSize(DialogUnits(*this, 223, 81));
 
@@ -128,6 +145,7 @@ void CMailerPage::CreateControls() {
     connect(m_pMailerPath, &QLineEdit::textEdited, this, [this] { SetModified(true); });
     connect(m_pExecPath, &QLineEdit::textEdited, this, [this] { SetModified(true); });
     connect(m_pList, &QComboBox::activated, this, [this](int index) { OnSelChange(index); });
+    connect(m_pCharset, &QComboBox::activated, this, [this] { SetModified(true); });
     connect(m_pMailerBrowse, &QPushButton::clicked, this, [this] {
         OnBrowse(m_strMailerPath,
                  m_pMailer != nullptr ? m_pMailer->GetMailerPathFilter() : nullptr);
@@ -179,6 +197,7 @@ void CMailerPage::OnInitDialog() {
         m_strExecPathLabel = SjisToQString(m_pMailer->GetExecPathLabel());
     }
     ShowMembers();
+    ShowCharset();
 
     // Every kind the factory knows, in kind order: exactly the four adapters. They share the
     // services of the current adapter, so they read and write the same store.
@@ -224,6 +243,7 @@ void CMailerPage::SwitchMailer(CMailer* mailer) {
     if (m_pMailer != nullptr) {
         m_pMailer->m_strMailerPath = PathToSjis(m_strMailerPath);
         m_pMailer->m_strExecPath = PathToSjis(m_strExecPath);
+        TakeCharset(m_pMailer);
         m_pMailer->m_strWinePrefix = PathToSjis(m_strWinePrefix);
     }
     m_pMailer = mailer;
@@ -241,7 +261,26 @@ void CMailerPage::SwitchMailer(CMailer* mailer) {
         }
     }
     ShowMembers();
+    ShowCharset();
     ShowExecRow();
+}
+
+void CMailerPage::TakeCharset(CMailer* mailer) const {
+    std::string* charset = mailer != nullptr ? mailer->MessageCharsetSetting() : nullptr;
+    if (charset == nullptr || m_pCharset == nullptr || m_pCharset->currentIndex() < 0)
+        return;
+    *charset = m_pCharset->currentData().toString().toStdString();
+}
+
+void CMailerPage::ShowCharset() {
+    const std::string* charset =
+        m_pMailer != nullptr ? m_pMailer->MessageCharsetSetting() : nullptr;
+    if (m_pCharset == nullptr || charset == nullptr)
+        return;
+    // A value the list does not know reads as "auto", as the document reads it.
+    const QString value =
+        QString::fromLatin1(CharsetChoiceValue(ParseCharsetChoice(*charset)));
+    m_pCharset->setCurrentIndex(std::max(0, m_pCharset->findData(value)));
 }
 
 void CMailerPage::ShowExecRow() {
@@ -255,6 +294,9 @@ void CMailerPage::ShowExecRow() {
     m_pExecPathLabel->setVisible(shown);
     m_pExecPath->setVisible(shown);
     m_pExecBrowse->setVisible(shown);
+    const bool charset = m_pMailer != nullptr && m_pMailer->MessageCharsetSetting() != nullptr;
+    m_pCharsetLabel->setVisible(charset);
+    m_pCharset->setVisible(charset);
 }
 
 void CMailerPage::OnSelChange(int index) {
@@ -305,6 +347,7 @@ bool CMailerPage::OnApply() {
     }
     m_pMailer->m_strMailerPath = PathToSjis(m_strMailerPath);
     m_pMailer->m_strExecPath = PathToSjis(m_strExecPath);
+    TakeCharset(m_pMailer);
     m_pMailer->m_strWinePrefix = PathToSjis(m_strWinePrefix);
     CSettingsKey root = m_pMailer->GetServices().OpenProductKey();
     if (!root.SetDWord(kMailerType.name, m_pMailer->GetType())) {

@@ -44,6 +44,9 @@ class CMailerPage : public CTreeSheetPage {
         IDC_EXEC_PATH_LABEL = 1028,
         IDC_EXEC_PATH = 1008,
         IDC_EXEC_BROWSE = 1010,
+        /// The general mailer's message charset and its label (Charset of Mailer\Normal).
+        IDC_CHARSET = 1090,
+        IDC_CHARSET_LABEL = 1091,
         /// Linux only: the Wine prefix a Windows mailer (a path ending in ".exe") runs in.
         IDC_WINE_PREFIX_LABEL = 1200,
         IDC_WINE_PREFIX = 1201,
@@ -76,7 +79,8 @@ class CMailerPage : public CTreeSheetPage {
     /// Makes `mailer` (one of the page's adapters) the working adapter; the paths typed so far
     /// go into the adapter being left.
     void SwitchMailer(CMailer* mailer);
-    /// Shows the second path row when the working adapter has a filter for it.
+    /// Shows the second path row when the working adapter has a filter for it, and the charset
+    /// row when it has a message charset.
     void ShowExecRow();
 
     /// The page's adapters in list order (Al-Mail16, Al-Mail32, 電信８号, 一般のﾒｰﾗ); empty
@@ -90,6 +94,7 @@ class CMailerPage : public CTreeSheetPage {
     QPushButton* ExecBrowseButton() const { return m_pExecBrowse; }
     QLabel* MailerPathLabel() const { return m_pMailerPathLabel; }
     QLabel* ExecPathLabel() const { return m_pExecPathLabel; }
+    QComboBox* CharsetList() const { return m_pCharset; }
     /// Null where Windows programs run natively (on Windows).
     QLineEdit* WinePrefixEdit() const { return m_pWinePrefix; }
 
@@ -101,6 +106,9 @@ class CMailerPage : public CTreeSheetPage {
     void ShowMembers();
     void OnSelChange(int index);
     void OnBrowse(QString& path, const char* filter);
+    /// The charset chosen in the list into `mailer`'s setting (when it has one), and back.
+    void TakeCharset(CMailer* mailer) const;
+    void ShowCharset();
 
     IUserPrompts& m_prompts;
     std::vector<std::unique_ptr<CMailer>> m_mailers;
@@ -119,6 +127,8 @@ class CMailerPage : public CTreeSheetPage {
     QLabel* m_pExecPathLabel = nullptr;
     QLineEdit* m_pExecPath = nullptr;
     QPushButton* m_pExecBrowse = nullptr;
+    QLabel* m_pCharsetLabel = nullptr;
+    QComboBox* m_pCharset = nullptr;
     QLineEdit* m_pWinePrefix = nullptr;
 };
 

@@ -190,7 +190,8 @@ bool CSettingSheet::ApplyPages() {
 }
 
 void CSettingSheet::done(int result) {
-    CTreeSheet::done(result == QDialog::Rejected && m_bStored ? int(QDialog::Accepted) : result);
+    const bool stored = m_bStored || m_sourceEditors.SignaturesStored();
+    CTreeSheet::done(result == QDialog::Rejected && stored ? int(QDialog::Accepted) : result);
 }
 
 }  // namespace tessora

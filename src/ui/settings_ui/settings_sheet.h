@@ -7,7 +7,8 @@
 /// (the mailer page is shown at opening, so always), then store the mailer page's working
 /// adapter and make a copy of it the program's current adapter. Cancel writes nothing and
 /// keeps the current adapter; what an earlier Apply stored stays stored, and the sheet then
-/// ends Accepted all the same, so that its opener refreshes what depends on the settings.
+/// ends Accepted all the same, so that its opener refreshes what depends on the settings. The
+/// same holds for signatures stored by the signature editor opened from the signature page.
 
 #include <QString>
 
@@ -70,8 +71,9 @@ class CSettingSheet : public CTreeSheet {
     /// page has been built.
     CMailer* WorkingMailer() const { return m_mailerPage.m_pMailer; }
 
-    /// Closing: a sheet cancelled after an Apply that stored something ends with Accepted,
-    /// since the settings have changed (what ISettingsDialogFactory's callers rely on).
+    /// Closing: a sheet cancelled after an Apply that stored something, or after the signature
+    /// editor stored its list, ends with Accepted, since the settings have changed (what
+    /// ISettingsDialogFactory's callers rely on).
     void done(int result) override;
 
   protected:
@@ -86,7 +88,7 @@ class CSettingSheet : public CTreeSheet {
     CMailerHolder& m_mailers;
     IUserPrompts& m_prompts;
     CSheetFolderChooser m_folderChooser;
-    CPlaceholderSourceEditors m_sourceEditors;
+    CSourceEditors m_sourceEditors;
     CUrlEntryDialog m_urlEntry;
     bool m_bStored = false;  // an Apply has stored the settings during this opening
 };

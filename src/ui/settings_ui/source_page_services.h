@@ -35,16 +35,22 @@ class ISourceEditors {
     virtual void EditSignatures(QWidget* parent) = 0;
 };
 
-/// Stands in for the two editors until they are built: each says, in a message box, that the
-/// editor comes in a later version.
-class CPlaceholderSourceEditors : public ISourceEditors {
+/// The two editors as the settings sheet runs them: the address book editor (CAddressBookDlg)
+/// and the signature editor (CSignatureDlg on the default settings store), both run through
+/// the prompts.
+class CSourceEditors : public ISourceEditors {
   public:
-    explicit CPlaceholderSourceEditors(IUserPrompts& prompts) : m_prompts(prompts) {}
+    explicit CSourceEditors(IUserPrompts& prompts) : m_prompts(prompts) {}
     void EditAddressBook(QWidget* parent, CMailer* mailer) override;
     void EditSignatures(QWidget* parent) override;
 
+    /// TRUE once the signature editor has stored a list, so that the sheet's opener refreshes
+    /// the signature selector even when the sheet itself is cancelled.
+    bool SignaturesStored() const { return m_bSignaturesStored; }
+
   private:
     IUserPrompts& m_prompts;
+    bool m_bSignaturesStored = false;
 };
 
 }  // namespace tessora

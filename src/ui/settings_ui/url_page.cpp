@@ -102,13 +102,8 @@ void CURLPage::OnInitDialog() {
     RunSettingsWork(m_prompts, SettingsReadFailure(), [&](CSettingsKey& root) {
         // Reading leaves a missing URL key missing.
         const CSettingsKey list = root.OpenSubKey(kUrlKey.name, false);
-        const DWORD count = list.GetSubKeyCount();
-        for (DWORD i = 0; i < count; ++i) {
-            const CSettingsKey entry = list.OpenSubKeyAt(i);
-            if (entry.IsOpen()) {
-                rows.push_back(
-                    {ReadSetting(entry, kUrlEntryTitle), ReadSetting(entry, kUrlEntryUrl)});
-            }
+        for (const CSettingsKey& entry : ListEntriesInOrder(list, kUrlKey)) {
+            rows.push_back({ReadSetting(entry, kUrlEntryTitle), ReadSetting(entry, kUrlEntryUrl)});
         }
         return true;
     });

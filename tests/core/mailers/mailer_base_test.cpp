@@ -45,7 +45,9 @@ TEST(MailerSettingsTest, SaveThenLoadRoundTripsOnEachAdaptersKey) {
         key.GetString("MailerPath", value, "");
         EXPECT_EQ(value, "C:\\Al Mail\\AlMail.exe");
         EXPECT_EQ(key.GetDWord("SignatureType", 0), 7u);
-        EXPECT_EQ(key.GetValues().size(), 8u) << "only the eight adapter values are stored";
+        // The general mailer also keeps the charset of its messages.
+        EXPECT_EQ(key.GetValues().size(), k.kind == 100 ? 9u : 8u)
+            << "only the adapter's own values are stored";
 
         auto loaded = CreateMailer(k.kind, fakes.Bundle(&store));
         loaded->LoadSettings();

@@ -75,7 +75,7 @@ TEST_F(OwnSourcesTest, AnAddressThenAGroupOfTwo) {
     EXPECT_EQ(DumpTree(tree), "Root[A=a@example.jp, G:G[B=b@example.jp, C=c@example.jp]]");
 }
 
-TEST_F(OwnSourcesTest, EntriesFollowTheStoreOrderAndOddTypesAreSkipped) {
+TEST_F(OwnSourcesTest, EntriesFollowTheirNumbersAndOddTypesAreSkipped) {
     {
         CSettingsKey book = Product().CreateSubKey("AddressBook");
         AddAddress(book, "Address2", "Two", "2");
@@ -85,11 +85,17 @@ TEST_F(OwnSourcesTest, EntriesFollowTheStoreOrderAndOddTypesAreSkipped) {
         CSettingsKey noType = book.CreateSubKey("Address5");
         noType.SetString("Title", "NoType");
         AddAddress(book, "Address6", "", "");  // an address with empty texts is still one
+        // Names of another form (an imported script) keep their places in store order.
+        AddAddress(book, "Zeta", "Z", "z");
+        AddAddress(book, "Friend", "F", "f");
+        AddAddress(book, "address07", "Seven", "7");  // names compare ignoring case
+        AddAddress(book, "Address-1", "Minus", "m");  // lists first: '-' is below the digits
     }
-    EXPECT_EQ(Menu(), "Ten#10000, Two#10001, Empty[], #10002");
+    EXPECT_EQ(Menu(), "Minus#10000, Two#10001, Empty[], #10002, Seven#10003, Ten#10004, "
+                      "F#10005, Z#10006");
     AddressTree tree;
     EXPECT_TRUE(FillAddressTreeFromOwnBook(Product(), tree));
-    EXPECT_EQ(DumpTree(tree), "Root[Ten=10, Two=2, G:Empty[], =]");
+    EXPECT_EQ(DumpTree(tree), "Root[Minus=m, Two=2, G:Empty[], =, Seven=7, Ten=10, F=f, Z=z]");
 }
 
 TEST_F(OwnSourcesTest, WithoutAnAddressBookTheTreeKeepsItsRootOnly) {

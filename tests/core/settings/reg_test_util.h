@@ -91,6 +91,9 @@ inline void FillFixture(ISettingsStore& store) {
         mailer.SetString("SigAccount", n == 1 ? "Account1" : "");
         mailer.SetDWord("AddressType", n % 2);
         mailer.SetDWord("SignatureType", n / 2);
+        if (std::string(name) == "Normal") {
+            mailer.SetString("Charset", "UTF-8");  // the general mailer's own value
+        }
         ++n;
     }
 
