@@ -24,7 +24,7 @@ test_packages=(
     locales libc-l10n
 )
 windows_packages=(
-    g++-mingw-w64-x86-64-posix wine wine64
+    g++-mingw-w64-x86-64-posix wine wine64 googletest
 )
 
 groups=("$@")
