@@ -41,6 +41,32 @@ cd "$build"
 status=0
 ctest --verbose --timeout 600 -R '^windows\.' || status=1
 
+# tessora-reg.exe on the real registry: a script imported is what the system's reg tool sees,
+# and what the export writes back.
+echo "== tessora-reg.exe under Wine =="
+scratch=$(mktemp -d)
+printf 'REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\Software\\Vask\\Tessora]\r\n"MailerType"=dword:00000064\r\n\r\n[HKEY_CURRENT_USER\\Software\\Vask\\Tessora\\Mailer\\Normal]\r\n"MailerPath"="C:/Mail Tool/mailer.exe"\r\n\r\n' \
+    >"$scratch/in.reg"
+win_path() { printf 'Z:%s' "${1//\//\\}"; }
+reg_ok=1
+wine bin/tessora-reg.exe import "$(win_path "$scratch/in.reg")" || reg_ok=0
+query=$(wine reg query 'HKCU\Software\Vask\Tessora\Mailer\Normal' 2>/dev/null | tr -d '\r')
+grep -q 'MailerPath    REG_SZ    C:/Mail Tool/mailer.exe' <<<"$query" || reg_ok=0
+query+=$(wine reg query 'HKCU\Software\Vask\Tessora' /v MailerType 2>/dev/null | tr -d '\r')
+grep -q 'MailerType    REG_DWORD    0x64' <<<"$query" || reg_ok=0
+wine bin/tessora-reg.exe export "$(win_path "$scratch/out.reg")" || reg_ok=0
+grep -q '"MailerType"=dword:00000064' "$scratch/out.reg" || reg_ok=0
+grep -q '"MailerPath"="C:/Mail Tool/mailer.exe"' "$scratch/out.reg" || reg_ok=0
+wine bin/tessora-reg.exe delete 'HKEY_CURRENT_USER\Software\Vask\Tessora' || reg_ok=0
+rm -rf "$scratch"
+if [ "$reg_ok" -eq 1 ]; then
+    echo "PASS: tessora-reg.exe import, query by reg.exe, export, delete"
+else
+    echo "FAIL: tessora-reg.exe on the Wine registry"
+    echo "$query"
+    status=1
+fi
+
 # The hand-over from the Linux editor to Al-Mail under Wine, when a Linux build is given
 # (TESSORA_LINUX_BUILD, as scripts/test.sh does): the prefix is free once this Wine server ends.
 linux_build=${TESSORA_LINUX_BUILD:-}
