@@ -1,6 +1,9 @@
 #!/usr/bin/env bash
 # Runs the Windows tests of a cross-built folder under Wine:
-#   tests/windows/run_under_wine.sh [BUILD]   (default build/windows)
+#   [TESSORA_LINUX_BUILD=build/release] tests/windows/run_under_wine.sh [BUILD]
+# (BUILD defaults to build/windows): the core and Windows platform test programs (their output
+# goes into the log), tessora-reg.exe on the Wine registry, and, with a Linux build named, the
+# end-to-end hand-over from the Linux editor to Al-Mail under Wine (e2e_wine_handover.sh).
 # One private prefix (BUILD/wine-prefix, made once with wineboot) is shared by every test
 # program; Wine's windows go to an Xvfb display of their own. TMPDIR is left as it is: Wine
 # keeps its server's socket under it, and programs with another TMPDIR would get another Wine
