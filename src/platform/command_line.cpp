@@ -61,8 +61,7 @@ std::string QuoteWindowsArgument(const std::string& argument) {
 
 bool BuildWindowsCommandLine(const std::vector<std::string>& argv, std::string* commandLine) {
     commandLine->clear();
-    if (argv.empty() || argv[0].empty() ||
-        argv[0].find_first_of("\"\r\n") != std::string::npos) {
+    if (argv.empty() || argv[0].empty() || argv[0].find_first_of("\"\r\n") != std::string::npos) {
         return false;
     }
     *commandLine = "\"" + argv[0] + "\"";

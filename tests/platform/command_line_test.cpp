@@ -22,9 +22,11 @@ TEST(CommandLineTest, ArgumentsAreWrittenInTheAdaptersFormsAndQuotedExactly) {
         // "%s" /H=%s (Al-Mail16): no quotes while the name needs none ...
         {{"C:\\AlSend.exe", "/H=C:\\Temp\\tsr1A.TMP"}, "\"C:\\AlSend.exe\" /H=C:\\Temp\\tsr1A.TMP"},
         // ... and the whole argument quoted when it holds a blank, so it stays one argument.
-        {{"C:\\AlSend.exe", "/H=C:\\My Mail\\m.txt"}, "\"C:\\AlSend.exe\" \"/H=C:\\My Mail\\m.txt\""},
+        {{"C:\\AlSend.exe", "/H=C:\\My Mail\\m.txt"},
+         "\"C:\\AlSend.exe\" \"/H=C:\\My Mail\\m.txt\""},
         // "%s" "%s" (the general mailer) for a name with a blank; plain names stay plain.
-        {{"mailer.exe", "C:\\My Mail\\m.txt", "plain"}, "\"mailer.exe\" \"C:\\My Mail\\m.txt\" plain"},
+        {{"mailer.exe", "C:\\My Mail\\m.txt", "plain"},
+         "\"mailer.exe\" \"C:\\My Mail\\m.txt\" plain"},
         {{"p", ""}, "\"p\" \"\""},
         {{"p"}, "\"p\""},
         // Backslashes are doubled only before a quote and before the closing quote.

@@ -10,8 +10,8 @@ namespace tessora {
 namespace {
 
 TEST(WinePathsTest, ProgramsEndingInExeInAnyCaseAreWindowsPrograms) {
-    for (const char* program : {"/home/u/.wine/drive_c/Al-Mail/AlMail.exe", "ALSEND.EXE",
-                                "x.Exe"}) {
+    for (const char* program :
+         {"/home/u/.wine/drive_c/Al-Mail/AlMail.exe", "ALSEND.EXE", "x.Exe"}) {
         EXPECT_TRUE(IsWindowsProgram(program)) << program;
     }
     for (const char* program : {"/usr/bin/neomutt", "exe", ".ex", "/opt/x.exe/mailer", ""}) {

@@ -81,11 +81,12 @@ TEST_F(WindowsLauncherTest, TheProgramGetsTheAdaptersCommandLineAndEveryArgument
     const std::string utf8Name = "\xef\xbe\x83\xef\xbd\xbd\xef\xbe\x84";
     const std::string echo = test::HelperPath(L"argv_echo.exe");
     const struct {
-        Strings argv;            // as the core gives it (Shift_JIS)
-        std::string line;        // what the program gets after its own name (UTF-8)
-        Strings expected;        // as the program's CommandLineToArgvW reads it (UTF-8)
+        Strings argv;      // as the core gives it (Shift_JIS)
+        std::string line;  // what the program gets after its own name (UTF-8)
+        Strings expected;  // as the program's CommandLineToArgvW reads it (UTF-8)
     } cases[] = {
-        {{echo, "/file:C:\\Temp\\tsr1A.TMP"}, " /file:\"C:\\Temp\\tsr1A.TMP\"",
+        {{echo, "/file:C:\\Temp\\tsr1A.TMP"},
+         " /file:\"C:\\Temp\\tsr1A.TMP\"",
          {"/file:C:\\Temp\\tsr1A.TMP"}},
         {{echo, "/H=C:\\Temp\\tsr1A.TMP"}, " /H=C:\\Temp\\tsr1A.TMP", {"/H=C:\\Temp\\tsr1A.TMP"}},
         {{echo, "C:\\My Mail\\" + sjisName + ".txt"},
@@ -174,8 +175,9 @@ TEST_F(WindowsLauncherTest, TheFileGoesOnlyOnceTheProgramHasEnded) {
     ASSERT_TRUE(m_launcher.RemoveFileWhenEnded(mailer, file, &error)) << error;
     EXPECT_TRUE(std::filesystem::exists(m_scratch.File(L"tsr1A.TMP"))) << "the mailer still runs";
     ASSERT_TRUE(WaitEnded(mailer));
-    EXPECT_TRUE(test::WaitUntil([&] { return !std::filesystem::exists(m_scratch.File(L"tsr1A.TMP")); }))
-        << "removed by the watcher once the mailer ended";
+    EXPECT_TRUE(test::WaitUntil([&] {
+        return !std::filesystem::exists(m_scratch.File(L"tsr1A.TMP"));
+    })) << "removed by the watcher once the mailer ended";
 
     // A process that has ended already: removed at once; a file already gone counts as removed.
     test::WriteAll(m_scratch.File(L"tsr2B.TMP"), "message");

@@ -30,9 +30,7 @@ class RegistryStoreTest : public ::testing::Test {
     CSettingsRootKey Root() { return CSettingsRootKey(*m_store, "Vask", "Tessora"); }
 
     /// The product key as the system's tools name it.
-    std::wstring ProductKeyName() const {
-        return L"HKCU\\" + m_top + L"\\Software\\Vask\\Tessora";
-    }
+    std::wstring ProductKeyName() const { return L"HKCU\\" + m_top + L"\\Software\\Vask\\Tessora"; }
 
     std::wstring m_top;
     std::unique_ptr<CRegistrySettingsStore> m_store;
@@ -74,15 +72,15 @@ TEST_F(RegistryStoreTest, ValuesReadBackAsWrittenWithTheReadersDefaults) {
     // Other programs read the same text: UTF-16 in the registry (the system adds the terminator
     // a wide text is read with).
     HKEY key = nullptr;
-    ASSERT_EQ(::RegOpenKeyExW(HKEY_CURRENT_USER, (m_top + L"\\Software\\Vask\\Tessora").c_str(),
-                              0, KEY_READ, &key),
+    ASSERT_EQ(::RegOpenKeyExW(HKEY_CURRENT_USER, (m_top + L"\\Software\\Vask\\Tessora").c_str(), 0,
+                              KEY_READ, &key),
               ERROR_SUCCESS);
     wchar_t wide[16] = {};
     ::DWORD size = sizeof wide;
     ::DWORD type = 0;
-    EXPECT_EQ(::RegQueryValueExW(key, L"Japanese", nullptr, &type,
-                                 reinterpret_cast<BYTE*>(wide), &size),
-              ERROR_SUCCESS);
+    EXPECT_EQ(
+        ::RegQueryValueExW(key, L"Japanese", nullptr, &type, reinterpret_cast<BYTE*>(wide), &size),
+        ERROR_SUCCESS);
     EXPECT_EQ(type, static_cast<::DWORD>(REG_SZ));
     EXPECT_EQ(size, 3 * sizeof(wchar_t));
     EXPECT_EQ(std::wstring(wide, 2), L"\u8a2d\u5b9a");

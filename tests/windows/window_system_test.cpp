@@ -52,9 +52,8 @@ TEST(WindowsWindowSystemTest, ClassesWithoutAWindowOrASpellingAreNeverFound) {
 
 TEST(WindowsWindowSystemTest, ACommandThatThrowsDoesNotTakeTheWindowDown) {
     auto windows = CreateWindowSystem();
-    auto registration = windows->RegisterWindow("TessoraThrows", true, [](int) {
-        throw std::runtime_error("no");
-    });
+    auto registration =
+        windows->RegisterWindow("TessoraThrows", true, [](int) { throw std::runtime_error("no"); });
     ASSERT_NE(registration, nullptr);
     windows->SendCommand("TessoraThrows", 1, 2000);
     EXPECT_TRUE(windows->FindWindow("TessoraThrows", nullptr));

@@ -14,6 +14,7 @@
 
 #include "platform/windows/windows_process_launcher.h"
 #include "platform/windows/windows_text.h"
+
 #include "platform/windows/win32.h"
 
 #include <shellapi.h>
@@ -53,7 +54,9 @@ class CScratchFolder {
     const std::filesystem::path& Path() const { return m_path; }
     std::filesystem::path File(const std::wstring& name) const { return m_path / name; }
     /// The core's (Shift_JIS) spelling of a file in the folder.
-    std::string Sjis(const std::wstring& name) const { return WideNameToSjis(File(name).wstring()); }
+    std::string Sjis(const std::wstring& name) const {
+        return WideNameToSjis(File(name).wstring());
+    }
 
   private:
     std::filesystem::path m_path;

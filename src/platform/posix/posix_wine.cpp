@@ -152,8 +152,7 @@ std::string WineArgument(std::string_view argument) {
         }
         if (i > 1 && i < argument.size() && (argument[i] == ':' || argument[i] == '=')) {
             // A switch: only its value can be a path.
-            return std::string(argument.substr(0, i + 1)) +
-                   WineWindowsPath(argument.substr(i + 1));
+            return std::string(argument.substr(0, i + 1)) + WineWindowsPath(argument.substr(i + 1));
         }
     }
     return WineWindowsPath(argument);
@@ -240,8 +239,8 @@ ProcessId CWineLauncher::Start(const std::vector<std::string>& argv, SystemError
     for (const std::string& assignment : WineEnvironment(m_strPrefix)) {
         command.push_back(assignment);
     }
-    for (const std::string& part : {std::string("wine"), helper, std::string("--run"),
-                                    WineWindowsPath(status), line}) {
+    for (const std::string& part :
+         {std::string("wine"), helper, std::string("--run"), WineWindowsPath(status), line}) {
         command.push_back(part);
     }
     for (std::string& part : command) {
@@ -426,8 +425,8 @@ bool CWineWindowSystem::Ask(const std::string& request, int timeoutMs, std::stri
             m_bAnswered = true;
             return true;
         }
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-            deadline - SteadyClock::now());
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - SteadyClock::now());
         pollfd fd{m_fromHelper, POLLIN, 0};
         const int ready = left.count() > 0 ? ::poll(&fd, 1, static_cast<int>(left.count())) : 0;
         if (ready < 0 && errno == EINTR) {

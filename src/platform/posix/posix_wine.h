@@ -78,9 +78,9 @@ class CWineWindowSystem : public IWindowSystem {
     bool FindWindow(std::string_view windowClass, WindowInfo* info) override;
     bool SendCommand(std::string_view windowClass, int command, int timeoutMs) override;
     /// Tessora's own windows live on the session bus, never in a Wine prefix: always null.
-    std::unique_ptr<IWindowRegistration> RegisterWindow(std::string_view windowClass,
-                                                        bool acceptsFiles,
-                                                        std::function<void(int)> onCommand) override;
+    std::unique_ptr<IWindowRegistration> RegisterWindow(
+        std::string_view windowClass, bool acceptsFiles,
+        std::function<void(int)> onCommand) override;
 
   private:
     /// Sends one request and reads its answer line; FALSE when the helper is not there or

@@ -6,8 +6,8 @@ namespace tessora {
 
 bool Cp932DecodeCharacter(const char* bytes, std::size_t length, char16_t* unit) {
     wchar_t out[4];
-    const int n = ::MultiByteToWideChar(932, MB_ERR_INVALID_CHARS, bytes,
-                                        static_cast<int>(length), out, 4);
+    const int n =
+        ::MultiByteToWideChar(932, MB_ERR_INVALID_CHARS, bytes, static_cast<int>(length), out, 4);
     if (n != 1) {
         return false;
     }

@@ -16,8 +16,8 @@ constexpr int kFirstTrailRun = 0x7E - 0x40 + 1;
 void AppendEscape(std::string* out, unsigned char byte) {
     const int index = byte - 0x80;
     out->push_back(static_cast<char>(kEscapeLead));
-    out->push_back(static_cast<char>(index < kFirstTrailRun ? 0x40 + index
-                                                            : 0x80 + (index - kFirstTrailRun)));
+    out->push_back(
+        static_cast<char>(index < kFirstTrailRun ? 0x40 + index : 0x80 + (index - kFirstTrailRun)));
 }
 
 bool EscapedByte(unsigned char lead, unsigned char trail, unsigned char* byte) {

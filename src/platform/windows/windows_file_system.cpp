@@ -3,6 +3,7 @@
 #include <random>
 
 #include "platform/windows/windows_text.h"
+
 #include "platform/windows/win32.h"
 
 namespace tessora {
@@ -163,8 +164,8 @@ bool CWindowsFileSystem::ReadFile(const std::string& path, std::string* content,
         return false;
     }
     const Handle file(::CreateFileW(wide.c_str(), GENERIC_READ,
-                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                    nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file.Ok()) {
         DWORD err = ::GetLastError();
         // A folder opens only with backup semantics: say what it is.
@@ -294,10 +295,9 @@ bool CWindowsFileSystem::SameFile(const std::string& a, const std::string& b) {
         if (!SjisNameToWide(path, &wide)) {
             return false;
         }
-        const Handle file(::CreateFileW(wide.c_str(), 0,
-                                        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                        nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS,
-                                        nullptr));
+        const Handle file(
+            ::CreateFileW(wide.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                          nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
         return file.Ok() && ::GetFileInformationByHandle(file.Get(), info);
     };
     BY_HANDLE_FILE_INFORMATION infoA{};

@@ -7,6 +7,7 @@
 #include "platform/file_names.h"
 #include "platform/process.h"
 #include "platform/windows/windows_text.h"
+
 #include "platform/windows/win32.h"
 
 namespace tessora {
@@ -72,8 +73,8 @@ bool StartWithOneHandle(std::wstring commandLine, HANDLE inherit, DWORD* err) {
         return false;
     }
     HANDLE handles[1] = {inherit};
-    bool ok = ::UpdateProcThreadAttribute(attributes, 0, PROC_THREAD_ATTRIBUTE_HANDLE_LIST,
-                                          handles, sizeof handles, nullptr, nullptr) != 0;
+    bool ok = ::UpdateProcThreadAttribute(attributes, 0, PROC_THREAD_ATTRIBUTE_HANDLE_LIST, handles,
+                                          sizeof handles, nullptr, nullptr) != 0;
     PROCESS_INFORMATION info{};
     if (ok) {
         STARTUPINFOEXW startup{};
@@ -96,7 +97,8 @@ bool StartWithOneHandle(std::wstring commandLine, HANDLE inherit, DWORD* err) {
 
 std::wstring RunningProgramFolder() {
     std::wstring path(32768, L'\0');
-    const DWORD length = ::GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
+    const DWORD length =
+        ::GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
     path.resize(length);
     const std::size_t slash = path.find_last_of(L"\\/");
     return slash == std::wstring::npos ? std::wstring() : path.substr(0, slash + 1);
@@ -108,8 +110,7 @@ CWindowsProcessLauncher::~CWindowsProcessLauncher() {
     }
 }
 
-ProcessId CWindowsProcessLauncher::Start(const std::vector<std::string>& argv,
-                                         SystemError* error) {
+ProcessId CWindowsProcessLauncher::Start(const std::vector<std::string>& argv, SystemError* error) {
     if (argv.empty() || argv[0].empty()) {
         SetError(error, kNoProgram);
         return 0;
@@ -239,11 +240,10 @@ bool CWindowsProcessLauncher::RemoveFileWhenEnded(ProcessId process, const std::
     }
     const std::string watcher = WideToUtf8(RunningProgramFolder()) + "tessora-winwin.exe";
     std::string line;
-    BuildWindowsCommandLine(
-        {watcher, "--remove-when-ended",
-         std::to_string(reinterpret_cast<std::uintptr_t>(inheritable)),
-         std::to_string(kRemoveWatchLimitMs), utf8},
-        &line);
+    BuildWindowsCommandLine({watcher, "--remove-when-ended",
+                             std::to_string(reinterpret_cast<std::uintptr_t>(inheritable)),
+                             std::to_string(kRemoveWatchLimitMs), utf8},
+                            &line);
     std::wstring wide;
     Utf8ToWide(line, &wide);
     DWORD err = 0;

@@ -19,9 +19,9 @@
 
 #include <cstdint>
 #include <map>
-#include <string>
 #include <memory>
 #include <mutex>
+#include <string>
 
 #include "core/system/process_launcher.h"
 

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "platform/windows/windows_text.h"
+
 #include "platform/windows/win32.h"
 
 namespace tessora {
@@ -39,8 +40,8 @@ bool WideToAnsi(std::wstring_view wide, std::string* text) {
     BOOL usedDefault = FALSE;
     const UINT codePage = ::GetACP();
     BOOL* usedDefaultOut = codePage == CP_UTF8 ? nullptr : &usedDefault;
-    const int needed = ::WideCharToMultiByte(CP_ACP, 0, wide.data(), size, nullptr, 0, nullptr,
-                                             usedDefaultOut);
+    const int needed =
+        ::WideCharToMultiByte(CP_ACP, 0, wide.data(), size, nullptr, 0, nullptr, usedDefaultOut);
     if (needed <= 0 || usedDefault) {
         return false;
     }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/windows/windows_text.h"
+
 #include "platform/windows/win32.h"
 
 namespace tessora {
@@ -63,9 +64,9 @@ class CRegistrySettingsStore::Session : public ISettingsSession {
     std::size_t ChildCount(SettingsNodeId parent) override {
         HKEY key = Key(parent);
         ::DWORD count = 0;
-        if (key == nullptr || ::RegQueryInfoKeyW(key, nullptr, nullptr, nullptr, &count, nullptr,
-                                                 nullptr, nullptr, nullptr, nullptr, nullptr,
-                                                 nullptr) != ERROR_SUCCESS) {
+        if (key == nullptr ||
+            ::RegQueryInfoKeyW(key, nullptr, nullptr, nullptr, &count, nullptr, nullptr, nullptr,
+                               nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS) {
             return 0;
         }
         return count;
@@ -303,8 +304,7 @@ class CRegistrySettingsStore::Session : public ISettingsSession {
     }
 
     void Fail(LONG error, std::string_view what) {
-        SystemError failure = Win32Error(std::string(kCannotWrite) + " (" + std::string(what) +
-                                             ")",
+        SystemError failure = Win32Error(std::string(kCannotWrite) + " (" + std::string(what) + ")",
                                          static_cast<unsigned long>(error));
         Record(std::move(failure));
     }

@@ -1,6 +1,7 @@
 #include "platform/windows/windows_text.h"
 
 #include "platform/file_names.h"
+
 #include "platform/windows/win32.h"
 
 namespace tessora {
@@ -22,8 +23,7 @@ bool MultiToWide(UINT codePage, DWORD flags, std::string_view in, std::wstring* 
     return ::MultiByteToWideChar(codePage, flags, in.data(), size, out->data(), needed) == needed;
 }
 
-bool WideToMulti(UINT codePage, DWORD flags, std::wstring_view in, std::string* out,
-                 bool strict) {
+bool WideToMulti(UINT codePage, DWORD flags, std::wstring_view in, std::string* out, bool strict) {
     out->clear();
     if (in.empty()) {
         return true;
@@ -32,8 +32,8 @@ bool WideToMulti(UINT codePage, DWORD flags, std::wstring_view in, std::string* 
     BOOL usedDefault = FALSE;
     // UTF-8 takes no default character; CP932 does, and using it means a character was lost.
     BOOL* usedDefaultOut = (strict && codePage != CP_UTF8) ? &usedDefault : nullptr;
-    const int needed = ::WideCharToMultiByte(codePage, flags, in.data(), size, nullptr, 0,
-                                             nullptr, usedDefaultOut);
+    const int needed = ::WideCharToMultiByte(codePage, flags, in.data(), size, nullptr, 0, nullptr,
+                                             usedDefaultOut);
     if (needed <= 0 || usedDefault) {
         return false;
     }
@@ -86,8 +86,7 @@ std::string WideNameToSjis(std::wstring_view wide) {
 std::string Win32ErrorText(unsigned long error) {
     wchar_t* buffer = nullptr;
     const DWORD length = ::FormatMessageW(
-        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
-            FORMAT_MESSAGE_IGNORE_INSERTS,
+        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
         nullptr, error, 0, reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
     std::wstring text;
     if (length > 0 && buffer != nullptr) {

@@ -1,6 +1,7 @@
 #include "platform/user_folders.h"
 
 #include "platform/windows/windows_text.h"
+
 #include "platform/windows/win32.h"
 
 namespace tessora {
@@ -29,8 +30,8 @@ std::string SystemTempFolder() {
 }
 
 bool IsAbsoluteSystemPath(std::string_view path) {
-    const bool drive = path.size() >= 3 && ((path[0] >= 'A' && path[0] <= 'Z') ||
-                                            (path[0] >= 'a' && path[0] <= 'z')) &&
+    const bool drive = path.size() >= 3 &&
+                       ((path[0] >= 'A' && path[0] <= 'Z') || (path[0] >= 'a' && path[0] <= 'z')) &&
                        path[1] == ':' && (path[2] == '\\' || path[2] == '/');
     const bool unc = path.size() >= 2 && (path[0] == '\\' || path[0] == '/') &&
                      (path[1] == '\\' || path[1] == '/');

@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "platform/windows/windows_text.h"
+
 #include "platform/windows/win32.h"
 
 namespace tessora {
@@ -98,13 +99,12 @@ class CWin32WindowRegistration : public IWindowRegistration {
         windowClass.hInstance = instance;
         windowClass.lpszClassName = m_strClass.c_str();
         // A class this process registered before (a second registration) is used as it is.
-        const bool registered = ::RegisterClassExW(&windowClass) != 0 ||
-                                ::GetLastError() == ERROR_CLASS_ALREADY_EXISTS;
+        const bool registered =
+            ::RegisterClassExW(&windowClass) != 0 || ::GetLastError() == ERROR_CLASS_ALREADY_EXISTS;
         HWND window = nullptr;
         if (registered) {
-            window = ::CreateWindowExW(m_bAcceptsFiles ? WS_EX_ACCEPTFILES : 0,
-                                       m_strClass.c_str(), L"", WS_POPUP, 0, 0, 0, 0, nullptr,
-                                       nullptr, instance, this);
+            window = ::CreateWindowExW(m_bAcceptsFiles ? WS_EX_ACCEPTFILES : 0, m_strClass.c_str(),
+                                       L"", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr, instance, this);
         }
         {
             std::lock_guard<std::mutex> lock(m_mutex);
@@ -164,9 +164,8 @@ std::unique_ptr<IWindowRegistration> CWin32WindowSystem::RegisterWindow(
     if (windowClass.empty() || !SjisToWide(windowClass, &wide)) {
         return nullptr;
     }
-    auto registration =
-        std::make_unique<CWin32WindowRegistration>(std::move(wide), acceptsFiles,
-                                                   std::move(onCommand));
+    auto registration = std::make_unique<CWin32WindowRegistration>(std::move(wide), acceptsFiles,
+                                                                   std::move(onCommand));
     if (!registration->Open()) {
         return nullptr;
     }

@@ -21,6 +21,7 @@
 //         command HEX N MS    -> "1" when WM_COMMAND N was handled within MS, else "0"
 //       HEX is the class name in Shift_JIS, as hexadecimal digits.
 #include <windows.h>
+
 #include <shellapi.h>
 
 #include <cstdint>
@@ -35,8 +36,8 @@ int RemoveWhenEnded(int argc, wchar_t** argv) {
     if (argc != 5) {
         return 2;
     }
-    const auto handle = reinterpret_cast<HANDLE>(
-        static_cast<std::uintptr_t>(std::wcstoull(argv[2], nullptr, 10)));
+    const auto handle =
+        reinterpret_cast<HANDLE>(static_cast<std::uintptr_t>(std::wcstoull(argv[2], nullptr, 10)));
     const unsigned long long limit = std::wcstoull(argv[3], nullptr, 10);
     // WaitForSingleObject takes at most 49 days at once; the limit is one day.
     const DWORD wait = limit >= INFINITE ? INFINITE - 1 : static_cast<DWORD>(limit);
@@ -62,8 +63,7 @@ void WriteStatus(const wchar_t* path, const std::string& text) {
 std::string ErrorText(DWORD error) {
     char* buffer = nullptr;
     const DWORD length = ::FormatMessageA(
-        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
-            FORMAT_MESSAGE_IGNORE_INSERTS,
+        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
         nullptr, error, MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US),
         reinterpret_cast<char*>(&buffer), 0, nullptr);
     std::string text = length > 0 && buffer != nullptr ? std::string(buffer, length) : "";

@@ -73,8 +73,9 @@ TEST(ProgramPlacesTest, WinePrefixIsKeptInTheMailersKeyOnlyOnceSet) {
     auto mailer = CreateMailer(1, fakes.Bundle(store.get()));
     mailer->SaveSettings();
     std::string value;
-    EXPECT_FALSE(OpenProductKey(*store).OpenSubKey("Mailer\\AlMail16", false).GetString(
-        "WinePrefix", value, ""))
+    EXPECT_FALSE(OpenProductKey(*store)
+                     .OpenSubKey("Mailer\\AlMail16", false)
+                     .GetString("WinePrefix", value, ""))
         << "not written while never set";
     mailer->m_strWinePrefix = "/home/u/.wine-almail";
     mailer->SaveSettings();

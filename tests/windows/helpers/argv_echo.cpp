@@ -2,6 +2,7 @@
 // %TESSORA_FAKE_RECORD%\argv_echo.txt (UTF-8: the line, then each argument on a line of its
 // own after a line "--"), then exits with the status in %TESSORA_FAKE_EXIT% (default 0).
 #include <windows.h>
+
 #include <shellapi.h>
 
 #include <cstdlib>

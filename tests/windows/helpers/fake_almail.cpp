@@ -48,9 +48,9 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
     windowClass.lpszClassName = className;
     ::RegisterClassExW(&windowClass);
     const int acceptAfterMs = fake::EnvInt(L"TESSORA_FAKE_ACCEPT_AFTER_MS", al16 ? 300 : -1);
-    HWND window = ::CreateWindowExW(al16 ? 0 : WS_EX_ACCEPTFILES, className, L"Al-Mail (fake)",
-                                    WS_OVERLAPPEDWINDOW, 0, 0, 200, 100, nullptr, nullptr,
-                                    instance, nullptr);
+    HWND window =
+        ::CreateWindowExW(al16 ? 0 : WS_EX_ACCEPTFILES, className, L"Al-Mail (fake)",
+                          WS_OVERLAPPEDWINDOW, 0, 0, 200, 100, nullptr, nullptr, instance, nullptr);
     if (window == nullptr) {
         return 1;
     }

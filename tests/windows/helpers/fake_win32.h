@@ -11,6 +11,7 @@
 //   TESSORA_FAKE_ACCEPT_AFTER_MS turn on WS_EX_ACCEPTFILES this long after the window exists
 //                                (-1: never; the Al-Mail32 fake accepts from the start)
 #include <windows.h>
+
 #include <shellapi.h>
 
 #include <cwchar>
@@ -36,8 +37,8 @@ inline std::string Utf8(const std::wstring& text) {
                                         nullptr, 0, nullptr, nullptr);
     std::string out(n > 0 ? static_cast<std::size_t>(n) : 0, '\0');
     if (n > 0) {
-        ::WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), out.data(),
-                              n, nullptr, nullptr);
+        ::WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), out.data(), n,
+                              nullptr, nullptr);
     }
     return out;
 }
