@@ -66,6 +66,11 @@ inline constexpr StringSetting kTempPath{"TempPath", ".\\"};
 /// The adapter must not remove a temporary file after the hand-over.
 inline constexpr DWordSetting kUndeleteTemp{"UndeleteTemp", 0};
 
+/// 1 once the first start has told the user that no mailer is chosen yet and the default one
+/// cannot work on this system, so that it is told once (core/app/first_start.h). Not part of the
+/// settings list, so not exported.
+inline constexpr DWordSetting kMailerNoticeGiven{"MailerNoticeGiven", 0};
+
 /// Buffer size of the fixed-buffer read of TempPath (a longer text reads as the default).
 inline constexpr DWORD kTempPathBufferSize = 260;
 

@@ -7,6 +7,7 @@
 
 #include "core/mailers/mailer_services.h"
 #include "core/settings/settings_store.h"
+#include "platform/host_system.h"
 #include "platform/process.h"
 #include "platform/program_places.h"
 #include "platform/settings_location.h"
@@ -59,6 +60,7 @@ int RunEditor(QApplication& app, const std::vector<std::string>& args) {
     CQtUserPrompts prompts;
     // A damaged store reads as defaults, a read-only one as stored; say so once, before
     // anything else.
+    const bool storeUsable = !store->IsReadOnly() && store->LastError().empty();
     if (store->IsReadOnly()) {
         const SystemError failure = store->LastFailure();
         prompts.ShowError(SjisToQString(failure.m_strText),
@@ -92,6 +94,11 @@ int RunEditor(QApplication& app, const std::vector<std::string>& args) {
     QTimer::singleShot(0, editor.Frame(),
                        [&editor, &windows] { editor.Frame()->RegisterWindowClass(windows.get()); });
     editor.Frame()->show();
+    // A new profile whose default mailer cannot work here is told so once the window is up.
+    // A store already reported as unusable could not remember the answer: it is not asked.
+    if (storeUsable)
+        QTimer::singleShot(0, editor.Frame(),
+                           [&editor] { editor.OfferMailerChoice(CurrentHostSystem()); });
     return app.exec();
 }
 
