@@ -31,7 +31,7 @@ test_packages=(
     clang libclang-rt-14-dev python3
 )
 windows_packages=(
-    g++-mingw-w64-x86-64-posix wine wine64
+    g++-mingw-w64-x86-64-posix wine wine64 googletest
 )
 
 groups=("$@")

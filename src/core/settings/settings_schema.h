@@ -111,16 +111,20 @@ inline constexpr StringSetting kSigAccount{"SigAccount", ""};
 inline constexpr DWordSetting kAddressType{"AddressType", 0};
 /// 0 own signatures, 1 the mailer's signatures.
 inline constexpr DWordSetting kSignatureType{"SignatureType", 0};
+/// Linux only: the Wine prefix (a folder) a Windows mailer program (".exe") runs in when
+/// WINEPREFIX is not set; empty: Wine's own default prefix.
+inline constexpr StringSetting kWinePrefix{"WinePrefix", ""};
 
 /// Only in Mailer\Normal: the charset of the general mailer's messages, "auto" (the charset
 /// of the file the mailer gave, the locale's for a new message), "Shift_JIS", "UTF-8" or
 /// "ISO-2022-JP". The export writes it after the eight values every adapter key holds.
 inline constexpr StringSetting kNormalCharset{"Charset", "auto"};
 
-/// The eight values every adapter key holds, in the order of the settings list.
+/// The values every adapter key holds, in the order of the settings list (WinePrefix is
+/// written only once it has been set).
 inline constexpr SettingDef kMailerSettings[] = {
-    kMailerPath,     kExecPath,   kAddressPath, kSigPath,
-    kAddressAccount, kSigAccount, kAddressType, kSignatureType,
+    kMailerPath,     kExecPath,   kAddressPath,   kSigPath,   kAddressAccount,
+    kSigAccount,     kAddressType, kSignatureType, kWinePrefix,
 };
 
 // ---- Lists: AddressBook, Signature, URL ---------------------------------------------------

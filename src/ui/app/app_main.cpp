@@ -9,6 +9,7 @@
 #include "core/settings/settings_store.h"
 #include "platform/host_system.h"
 #include "platform/process.h"
+#include "platform/program_places.h"
 #include "platform/settings_location.h"
 #include "platform/system_services.h"
 #include "platform/window_bus.h"
@@ -75,6 +76,7 @@ int RunEditor(QApplication& app, const std::vector<std::string>& args) {
     const std::unique_ptr<IWindowSystem> windows = CreateWindowSystem();
     const std::unique_ptr<IClock> clock = CreateSystemClock();
     const std::unique_ptr<IFileSystem> files = CreateFileSystem();
+    const std::unique_ptr<IProgramPlaces> places = CreateProgramPlaces();
     MailerServices services;
     services.launcher = launcher.get();
     services.windows = windows.get();
@@ -82,6 +84,7 @@ int RunEditor(QApplication& app, const std::vector<std::string>& args) {
     services.files = files.get();
     services.ui = &ui;
     services.settings = store.get();
+    services.places = places.get();
 
     CTessoraApp editor(services, prompts);
     if (!editor.InitInstance(args))
