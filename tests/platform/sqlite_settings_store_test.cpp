@@ -16,6 +16,7 @@
 
 #include "core/settings/settings_key_suite.h"
 #include "platform/settings_location.h"
+#include "platform/test_support.h"
 
 namespace tessora {
 namespace testing_store {
@@ -602,24 +603,6 @@ TEST(SqliteSettingsStore, ACommitBetweenReadAndWriteIsJoinedOrRefusedNeverLost) 
     }
 }
 
-// Runs `check` in a child process that cannot override file permissions (as the superuser
-// would): the exit code of `check`, or 77 when no such user can be had.
-int RunUnprivileged(const std::function<int()>& check) {
-    std::fflush(nullptr);
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) {
-            ::_exit(77);
-        }
-        ::_exit(check());
-    }
-    int status = 0;
-    if (pid < 0 || ::waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) {
-        return -1;
-    }
-    return WEXITSTATUS(status);
-}
-
 TEST(SqliteSettingsStore, AReadOnlyFileOrFolderOpensForReading) {
     struct Case {
         const char* name;
@@ -636,7 +619,7 @@ TEST(SqliteSettingsStore, AReadOnlyFileOrFolderOpensForReading) {
         const fs::path dir = fs::path(path).parent_path();
         fs::permissions(path, c.fileReadOnly ? fs::perms(0444) : fs::perms(0666));
         fs::permissions(dir, c.folderReadOnly ? fs::perms(0555) : fs::perms(0777));
-        const int result = RunUnprivileged([&path] {
+        const int result = test::RunUnprivileged([&path] {
             if (::access(path.c_str(), W_OK) == 0 &&
                 ::access(fs::path(path).parent_path().c_str(), W_OK) == 0) {
                 return 77;  // permissions are not enforced here
