@@ -49,6 +49,12 @@ QString ToViewLineEnds(QString text) {
     return text;
 }
 
+// Frees the string's buffer. Assigning an empty string would not: the library keeps the old
+// allocation for the new, short contents.
+void Release(std::string& text) {
+    std::string().swap(text);
+}
+
 // Adds the characters of `more` that `into` does not hold yet, keeping first occurrences.
 void MergeDistinct(QString& into, const QString& more) {
     for (qsizetype i = 0; i < more.size(); ++i) {
@@ -197,7 +203,7 @@ bool CTessoraDoc::ReadFile(const std::string& path, SystemError* error) {
     // bytes become the inner text (moved, unless the charset converts), the inner text the
     // body, the body the text, the text the document.
     std::string inner = FileToInnerText(std::move(bytes), m_layout.m_nCharset);
-    bytes = std::string();
+    Release(bytes);
     OpenedMessage opened;
     {
         const CSettingsRootKey product = OpenProductKey();
@@ -208,11 +214,11 @@ bool CTessoraDoc::ReadFile(const std::string& path, SystemError* error) {
         }
         opened = OpenMessageText(inner, *mailer, reply, m_layout, &m_nMailMode, m_fields);
     }
-    inner = std::string();
+    Release(inner);
     m_bBodyOnly = opened.m_bBodyOnly;
     emit fieldsChanged();
     QString text = codec.ToText(opened.m_strBody);
-    opened.m_strBody = std::string();
+    Release(opened.m_strBody);
     SetBodyText(ToViewLineEnds(std::move(text)));
     return true;
 }
