@@ -206,6 +206,23 @@ class LongLinesTest : public QObject {
                  head + line.substr(0, cut + 3) + "1\r\n2" + line.substr(cut + 3) + "\r\n");
     }
 
+    // Lines grouped into one block still copy, find and save as lines of their own.
+    void groupedLinesStayLines() {
+        Start("Shift_JIS");
+        Open("To: a\r\n\r\nx1\r\ny2\r\n\r\nz3");
+        QCOMPARE(m_doc->Body()->blockCount(), 1);
+        m_view->selectAll();
+        m_view->copy();
+        QCOMPARE(QApplication::clipboard()->text(), u"x1\ny2\n\nz3"_s);
+        m_view->moveCursor(QTextCursor::Start);
+        QVERIFY(m_view->FindText(u"y2"_s, true, true, true));
+        QCOMPARE(m_view->textCursor().selectionStart(), 3);
+        m_view->moveCursor(QTextCursor::End);
+        QTest::keyClick(m_view.get(), Qt::Key_Return);
+        QTest::keyClicks(m_view.get(), u"w"_s);
+        QCOMPARE(Save(), std::string("To: a\r\n\r\nx1\r\ny2\r\n\r\nz3\r\nw"));
+    }
+
     // Find, replace and copy see the message's text: a word across a break is found, selected,
     // copied without a line end and replaced.
     void findCopyAndReplaceAcrossABreak() {
