@@ -5,6 +5,8 @@
 #include "core/text/kanji_convert.h"
 #include "core/text/sjis.h"
 
+#include <utility>
+
 namespace tessora {
 
 std::size_t Utf8SequenceLength(std::string_view s) {
@@ -207,6 +209,13 @@ std::string FileToInnerText(std::string_view fileBytes, MessageCharset charset) 
         return JisToSjis(fileBytes);
     }
     return std::string(fileBytes);
+}
+
+std::string FileToInnerText(std::string&& fileBytes, MessageCharset charset) {
+    if (charset == MessageCharset::Iso2022Jp) {
+        return JisToSjis(fileBytes);
+    }
+    return std::move(fileBytes);
 }
 
 std::string InnerTextToFile(std::string_view inner, MessageCharset charset) {

@@ -97,6 +97,9 @@ MessageLayout NewMessageLayout(MessageCharset charset);
 
 /// The file's bytes as the inner text (ISO-2022-JP through JisToSjis; others unchanged).
 std::string FileToInnerText(std::string_view fileBytes, MessageCharset charset);
+/// The same, taking the bytes over: a charset that needs no conversion gives them back without
+/// a copy, so a large message is never held twice.
+std::string FileToInnerText(std::string&& fileBytes, MessageCharset charset);
 /// The inner text as the file's bytes (ISO-2022-JP through SjisToJis; others unchanged).
 std::string InnerTextToFile(std::string_view inner, MessageCharset charset);
 

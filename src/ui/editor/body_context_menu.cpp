@@ -11,6 +11,7 @@
 #include "core/settings/settings_schema.h"
 #include "ui/editor/address_menu_view.h"
 #include "ui/editor/menu_ids.h"
+#include "ui/text/body_blocks.h"
 #include "ui/text/sjis_codec.h"
 
 namespace tessora {
@@ -101,7 +102,7 @@ bool ApplyBodyMenuInsertion(QPlainTextEdit& body, const BodyMenuChoice& choice) 
         return false;
     }
     QTextCursor cursor = body.textCursor();
-    cursor.insertText(SjisToQString(*choice.insertText));
+    InsertBodyText(cursor, SjisToQString(*choice.insertText));
     body.setTextCursor(cursor);
     return true;
 }

@@ -20,6 +20,7 @@
 #include "core/system/process_launcher.h"
 #include "core/system/window_system.h"
 #include "ui/editor/user_prompts.h"
+#include "ui/text/body_blocks.h"
 #include "ui/text/sjis_codec.h"
 #include "ui/text/system_error_text.h"
 
@@ -151,7 +152,12 @@ bool CPgpCommands::Run(PgpOperation op) {
         return false;
     }
     QString unencodable;
-    const std::string sjis = DocumentTextToSjis(selection.selectedText(), &unencodable);
+    // The selection as the message has it: a long line the view shows cut is handed over whole.
+    const QString selected =
+        BodyPlainTextBetween(*selection.document(), selection.selectionStart(),
+                             selection.selectionEnd())
+            .replace(u'\n', QChar(QChar::ParagraphSeparator));
+    const std::string sjis = DocumentTextToSjis(selected, &unencodable);
     if (!unencodable.isEmpty()) {
         m_prompts.ShowError(
             T(u"選択範囲に Shift_JIS で表せない文字があるため、PGP に渡せません: %1")
@@ -236,7 +242,8 @@ bool CPgpCommands::Run(PgpOperation op) {
     const PgpOutcome outcome = DecidePgpOutcome(op, kanjiCode, clearClipboard, callFailure, result);
     if (outcome.bReplace) {
         selection.beginEditBlock();
-        selection.insertText(BodyText(outcome.strReplacement));
+        // Real line ends, also where the selection sat in a line the view shows cut.
+        InsertBodyText(selection, BodyText(outcome.strReplacement));
         selection.endEditBlock();
         m_body.setTextCursor(selection);
     }

@@ -16,6 +16,7 @@
 #include "ui/editor/command_ids.h"
 #include "ui/text/system_error_text.h"
 #include "ui/editor/user_prompts.h"
+#include "ui/text/body_blocks.h"
 #include "ui/text/sjis_codec.h"
 #include "platform/locale_charset.h"
 
@@ -46,6 +47,12 @@ QString ToViewLineEnds(QString text) {
     }
     text.truncate(out);
     return text;
+}
+
+// Frees the string's buffer. Assigning an empty string would not: the library keeps the old
+// allocation for the new, short contents.
+void Release(std::string& text) {
+    std::string().swap(text);
 }
 
 // Adds the characters of `more` that `into` does not hold yet, keeping first occurrences.
@@ -119,8 +126,17 @@ void CTessoraDoc::SetModifiedFlag(bool modified) {
         m_body.setModified(false);
 }
 
-void CTessoraDoc::SetBodyText(const QString& text) {
-    m_body.setPlainText(text);
+void CTessoraDoc::SetBodyText(QString text) {
+    m_bDisplayBreaks = SetBodyDocumentText(m_body, std::move(text));
+}
+
+QString CTessoraDoc::BodyRawText(std::vector<int>* displayBreaks) const {
+    if (!m_bDisplayBreaks) {
+        if (displayBreaks != nullptr)
+            displayBreaks->clear();
+        return m_body.toRawText();
+    }
+    return tessora::BodyRawText(m_body, displayBreaks);
 }
 
 MessageCharset CTessoraDoc::ChooseCharset(const std::string* fileBytes) const {
@@ -183,7 +199,11 @@ bool CTessoraDoc::ReadFile(const std::string& path, SystemError* error) {
     m_layout = mailer->KeepsFileLayout() ? DetectMessageLayout(bytes, ChooseCharset(&bytes))
                                          : MessageLayout();
     const CMessageCodec codec = Codec();
-    const std::string inner = FileToInnerText(bytes, m_layout.m_nCharset);
+    // Each copy of a large message is dropped as soon as the next one is made: the file's
+    // bytes become the inner text (moved, unless the charset converts), the inner text the
+    // body, the body the text, the text the document.
+    std::string inner = FileToInnerText(std::move(bytes), m_layout.m_nCharset);
+    Release(bytes);
     OpenedMessage opened;
     {
         const CSettingsRootKey product = OpenProductKey();
@@ -194,9 +214,12 @@ bool CTessoraDoc::ReadFile(const std::string& path, SystemError* error) {
         }
         opened = OpenMessageText(inner, *mailer, reply, m_layout, &m_nMailMode, m_fields);
     }
+    Release(inner);
     m_bBodyOnly = opened.m_bBodyOnly;
     emit fieldsChanged();
-    SetBodyText(ToViewLineEnds(codec.ToText(opened.m_strBody)));
+    QString text = codec.ToText(opened.m_strBody);
+    Release(opened.m_strBody);
+    SetBodyText(ToViewLineEnds(std::move(text)));
     return true;
 }
 
@@ -226,7 +249,7 @@ std::string CTessoraDoc::ComposeMessage(QString* unencodable) {
     // The raw text, line ends and all, goes to bytes in one pass: no plain-text copy first and
     // no second pass for the line ends.
     const std::string body =
-        codec.FromDocumentText(m_body.toRawText(), unencodable != nullptr ? &inBody : nullptr);
+        codec.FromDocumentText(BodyRawText(), unencodable != nullptr ? &inBody : nullptr);
     if (unencodable != nullptr) {
         unencodable->clear();
         MergeDistinct(*unencodable, typed);

@@ -19,6 +19,7 @@
 #include <QTextDocument>
 
 #include <string>
+#include <vector>
 
 #include "core/app/command_line.h"
 #include "core/app/header_fields.h"
@@ -47,8 +48,16 @@ class CTessoraDoc : public QObject {
     /// The header fields of the message, in its inner encoding (Codec()).
     HeaderFields& Fields() { return m_fields; }
     const HeaderFields& Fields() const { return m_fields; }
-    /// The body, laid out for a plain-text editor; its modified flag is part of IsModified().
+    /// The body, laid out for a plain-text editor (ui/text/body_blocks.h: lines grouped into
+    /// blocks, long lines cut into blocks marked as display breaks); its modified flag is part
+    /// of IsModified(). Line ends typed or inserted into it go through InsertBodyText.
     QTextDocument* Body() { return &m_body; }
+    /// True when the open cut some line for the display: the body's text is then read through
+    /// BodyRawText, never through QTextDocument::toRawText or toPlainText.
+    bool HasDisplayBreaks() const { return m_bDisplayBreaks; }
+    /// The body's text as the message has it (raw form: line ends U+2029 or U+2028), and in
+    /// `displayBreaks` (may be null) the document positions of the display breaks left out.
+    QString BodyRawText(std::vector<int>* displayBreaks = nullptr) const;
 
     /// Takes the start request: the mail mode for the next open (0 none, 1 reply, 2 forward),
     /// the flag t and a filled mailto: header, which the next new or opened message takes over
@@ -137,7 +146,7 @@ class CTessoraDoc : public QObject {
     /// The charset a general-mailer message takes from its Charset setting, the file's bytes
     /// (std::nullopt for a new message) and the locale.
     MessageCharset ChooseCharset(const std::string* fileBytes) const;
-    void SetBodyText(const QString& text);
+    void SetBodyText(QString text);
     void TakeStartMailto();
     void UpdateTitle();
 
@@ -149,6 +158,7 @@ class CTessoraDoc : public QObject {
     QTextDocument m_body;
     std::string m_strPathName;
     bool m_bModified = false;
+    bool m_bDisplayBreaks = false;
     int m_nMailMode = 0;
     bool m_bUseTempFile = false;
     MailHeader m_mailto;

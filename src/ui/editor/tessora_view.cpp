@@ -4,7 +4,9 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
+#include <QKeyEvent>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QPageSetupDialog>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
@@ -30,6 +32,7 @@
 #include "ui/editor/tessora_doc.h"
 #include "ui/editor/user_prompts.h"
 #include "ui/settings_ui/settings_work.h"
+#include "ui/text/body_blocks.h"
 #include "ui/text/sjis_codec.h"
 
 namespace tessora {
@@ -150,6 +153,26 @@ void CTessoraView::OnEditPaste() {
     QMetaObject::invokeMethod(focus, "paste");
 }
 
+bool CTessoraView::HasDisplayBreaks() const {
+    return m_pDoc != nullptr && document() == m_pDoc->Body() && m_pDoc->HasDisplayBreaks();
+}
+
+QString CTessoraView::SearchText(std::vector<int>* breaks) const {
+    breaks->clear();
+    if (!HasDisplayBreaks())
+        return document()->toPlainText();
+    // The message's text, with line ends and no-break spaces as toPlainText gives them, so a
+    // search finds the same hits whether or not a line was cut for the display.
+    QString text = m_pDoc->BodyRawText(breaks);
+    for (QChar& c : text) {
+        if (c == QChar::LineSeparator || c == QChar::ParagraphSeparator)
+            c = u'\n';
+        else if (c == QChar::Nbsp)
+            c = u' ';
+    }
+    return text;
+}
+
 bool CTessoraView::FindText(const QString& what, bool matchCase, bool wholeWord, bool down) {
     if (what.isEmpty())
         return false;
@@ -157,17 +180,19 @@ bool CTessoraView::FindText(const QString& what, bool matchCase, bool wholeWord,
     m_bLastMatchCase = matchCase;
     m_bLastWholeWord = wholeWord;
     m_bLastDown = down;
-    const QString text = document()->toPlainText();
+    std::vector<int> breaks;
+    const QString text = SearchText(&breaks);
     const QTextCursor cur = textCursor();
-    const qsizetype from = down ? cur.selectionEnd() : cur.selectionStart() - 1;
+    const qsizetype from = down ? MessagePosition(breaks, cur.selectionEnd())
+                                : MessagePosition(breaks, cur.selectionStart()) - 1;
     if (!down && from < 0)
         return false;
     const qsizetype pos = FindIn(text, what, from, matchCase, wholeWord, down);
     if (pos < 0)
         return false;
     QTextCursor hit(document());
-    hit.setPosition(static_cast<int>(pos));
-    hit.setPosition(static_cast<int>(pos + what.size()), QTextCursor::KeepAnchor);
+    hit.setPosition(DocumentPosition(breaks, pos, false));
+    hit.setPosition(DocumentPosition(breaks, pos + what.size(), true), QTextCursor::KeepAnchor);
     setTextCursor(hit);
     return true;
 }
@@ -176,7 +201,11 @@ bool CTessoraView::ReplaceCurrent(const QString& what, const QString& with, bool
                                   bool wholeWord) {
     QTextCursor cur = textCursor();
     const Qt::CaseSensitivity cs = matchCase ? Qt::CaseSensitive : Qt::CaseInsensitive;
-    if (cur.hasSelection() && cur.selectedText().compare(what, cs) == 0) {
+    const QString selected =
+        HasDisplayBreaks()
+            ? BodyPlainTextBetween(*document(), cur.selectionStart(), cur.selectionEnd())
+            : cur.selectedText();
+    if (cur.hasSelection() && selected.compare(what, cs) == 0) {
         cur.insertText(with);
         setTextCursor(cur);
     }
@@ -187,22 +216,90 @@ int CTessoraView::ReplaceAll(const QString& what, const QString& with, bool matc
                              bool wholeWord) {
     if (what.isEmpty())
         return 0;
-    const QString text = document()->toPlainText();
+    std::vector<int> breaks;
+    const QString text = SearchText(&breaks);
     int count = 0;
     QTextCursor cur(document());
     cur.beginEditBlock();
     qsizetype pos = 0;
     qsizetype shift = 0;
     while ((pos = FindIn(text, what, pos, matchCase, wholeWord, true)) >= 0) {
-        cur.setPosition(static_cast<int>(pos + shift));
-        cur.setPosition(static_cast<int>(pos + shift + what.size()), QTextCursor::KeepAnchor);
+        // A hit across a display break takes the break with it.
+        const qsizetype start = DocumentPosition(breaks, pos, false) + shift;
+        const qsizetype end = DocumentPosition(breaks, pos + what.size(), true) + shift;
+        cur.setPosition(static_cast<int>(start));
+        cur.setPosition(static_cast<int>(end), QTextCursor::KeepAnchor);
         cur.insertText(with);
-        shift += with.size() - what.size();
+        shift += with.size() - (end - start);
         pos += what.size();
         ++count;
     }
     cur.endEditBlock();
     return count;
+}
+
+void CTessoraView::keyPressEvent(QKeyEvent* event) {
+    if (HasDisplayBreaks() && !isReadOnly() && HandleKeyAtDisplayBreak(event)) {
+        ensureCursorVisible();
+        event->accept();
+        return;
+    }
+    QPlainTextEdit::keyPressEvent(event);
+}
+
+bool CTessoraView::HandleKeyAtDisplayBreak(QKeyEvent* event) {
+    const Qt::KeyboardModifiers mods =
+        event->modifiers() & ~(Qt::KeypadModifier | Qt::GroupSwitchModifier);
+    QTextCursor cur = textCursor();
+    const int key = event->key();
+    if ((key == Qt::Key_Return || key == Qt::Key_Enter) && mods == Qt::NoModifier) {
+        // Qt would give the new block the format of the one the caret is in.
+        InsertBodyText(cur, QString(QChar(u'\n')));
+        setTextCursor(cur);
+        return true;
+    }
+    if (cur.hasSelection() || mods != Qt::NoModifier)
+        return false;
+    const QTextBlock block = cur.block();
+    if (key == Qt::Key_Backspace && cur.atBlockStart() && block.previous().isValid() &&
+        ContinuesPreviousLine(block) && block.previous().length() > 1) {
+        // The break is not part of the text: Backspace takes the character before it.
+        cur.movePosition(QTextCursor::PreviousCharacter);
+        cur.deletePreviousChar();
+        cur.movePosition(QTextCursor::NextCharacter);
+        setTextCursor(cur);
+        return true;
+    }
+    if (key == Qt::Key_Delete && cur.atBlockEnd() && block.next().isValid() &&
+        ContinuesPreviousLine(block.next()) && block.next().length() > 1) {
+        const int at = cur.position();
+        cur.movePosition(QTextCursor::NextCharacter);
+        cur.deleteChar();
+        cur.setPosition(at);
+        setTextCursor(cur);
+        return true;
+    }
+    return false;
+}
+
+void CTessoraView::insertFromMimeData(const QMimeData* source) {
+    if (!HasDisplayBreaks() || isReadOnly() || !source->hasText()) {
+        QPlainTextEdit::insertFromMimeData(source);
+        return;
+    }
+    QTextCursor cur = textCursor();
+    InsertBodyText(cur, source->text());
+    setTextCursor(cur);
+    ensureCursorVisible();
+}
+
+QMimeData* CTessoraView::createMimeDataFromSelection() const {
+    if (!HasDisplayBreaks())
+        return QPlainTextEdit::createMimeDataFromSelection();
+    const QTextCursor cur = textCursor();
+    auto* mime = new QMimeData;
+    mime->setText(BodyPlainTextBetween(*document(), cur.selectionStart(), cur.selectionEnd()));
+    return mime;
 }
 
 void CTessoraView::OnFind(bool replace) {
@@ -247,7 +344,8 @@ void CTessoraView::PrintTo(QPrinter* printer) {
                             QPageLayout::Millimeter);
     QTextDocument copy;
     copy.setDefaultFont(font());
-    copy.setPlainText(toPlainText());
+    // The message's lines, not the display's: a line cut for the screen prints whole.
+    copy.setPlainText(HasDisplayBreaks() ? m_pDoc->BodyRawText() : toPlainText());
     copy.print(printer);
 }
 

@@ -93,8 +93,22 @@ class CTessoraView : public QPlainTextEdit, public IFindTarget {
     /// The body's context menu: addresses and registered URLs to insert, the edit and PGP
     /// commands.
     void contextMenuEvent(QContextMenuEvent* event) override;
+    /// In a body with lines cut for the display (ui/text/body_blocks.h): Enter makes a real
+    /// line end, and Backspace or Delete next to a display break take the character beyond it.
+    void keyPressEvent(QKeyEvent* event) override;
+    /// Paste and drop: line ends of the text become real line ends of the body.
+    void insertFromMimeData(const QMimeData* source) override;
+    /// Copy and drag: the selected text without the display breaks.
+    QMimeData* createMimeDataFromSelection() const override;
 
   private:
+    /// True when the view shows the document's body and the open cut some line of it.
+    bool HasDisplayBreaks() const;
+    /// The text find and replace search, as toPlainText gives it, without display breaks;
+    /// `breaks` gets their document positions (none without breaks).
+    QString SearchText(std::vector<int>* breaks) const;
+    bool HandleKeyAtDisplayBreak(QKeyEvent* event);
+
     void OnFind(bool replace);
     void OnFindNext();
     /// Display font (command 32775): CRichFontDialog opens with the stored Formats; OK writes

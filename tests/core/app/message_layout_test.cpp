@@ -194,6 +194,24 @@ TEST_F(MessageLayoutTest, Iso2022JpRoundTrip) {
     EXPECT_EQ(Write(o), file);
 }
 
+// Taking the file's bytes over gives the same inner text as reading them: converted for
+// ISO-2022-JP, unchanged (and not copied) for the others.
+TEST(FileToInnerTextTest, TakingTheBytesOverGivesTheSameText) {
+    const std::string jis = "\x1B$B2q5D\x1B(B\n";
+    const std::string sjis(100000, 'x');
+    for (const auto& [bytes, charset] :
+         {std::pair{jis, MessageCharset::Iso2022Jp}, std::pair{sjis, MessageCharset::ShiftJis},
+          std::pair{kBeyond, MessageCharset::Utf8}}) {
+        std::string taken = bytes;
+        const char* buffer = taken.data();
+        const std::string inner = FileToInnerText(std::move(taken), charset);
+        EXPECT_EQ(inner, FileToInnerText(std::string_view(bytes), charset));
+        if (charset == MessageCharset::ShiftJis) {
+            EXPECT_EQ(inner.data(), buffer);
+        }
+    }
+}
+
 // The "]" of a mailing-list title is found in the subject's own encoding: Shift_JIS scanning
 // of these UTF-8 bytes takes the 0x88 of "ト" as a lead byte and swallows the "]".
 TEST(ReplyEncodingTest, ListTitleOfAUtf8Subject) {
