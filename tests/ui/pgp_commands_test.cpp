@@ -30,6 +30,7 @@
 #include "ui/editor/main_frame.h"
 #include "ui/editor/pgp_commands.h"
 #include "ui/editor/tessora_view.h"
+#include "ui/text/body_blocks.h"
 #include "ui/text/sjis_codec.h"
 
 using namespace tessora;
@@ -176,6 +177,27 @@ class PgpCommandsTest : public QObject {
         // The replacement is one edit that Undo takes back.
         m_view->undo();
         QCOMPARE(BodySjis(), kSjisBody);
+    }
+
+    void aLineTheViewShowsCutIsHandedOverWhole() {
+        // 5,000 characters on one line: the view shows it in two blocks, the message has one
+        // line, and that line is what GnuPG gets; the armored result comes back as real lines.
+        const QString line = QString(5000, u'a');
+        QVERIFY(SetBodyDocumentText(*m_view->document(), line));
+        StartTray(std::vector<std::string>{"test@example.org"});
+        SelectAll();
+        QVERIFY(m_view->Pgp().Run(PgpOperation::Encrypt));
+        std::vector<int> softBreaks;
+        const QString body = BodyRawText(*m_view->document(), &softBreaks);
+        QVERIFY(softBreaks.empty());
+        const std::string armored = DocumentTextToSjis(body, nullptr);
+        QVERIFY(armored.rfind("-----BEGIN PGP MESSAGE-----", 0) == 0);
+        QByteArray plain;
+        int status = 0;
+        Run({QStringLiteral(u"--batch"), QStringLiteral(u"--decrypt")}, Bytes(armored), &plain,
+            &status);
+        QCOMPARE(status, 0);
+        QCOMPARE(plain, QByteArray(5000, 'a'));
     }
 
     void signVerifiesInTheKanjiCodeHandedOver_data() {
