@@ -1,8 +1,11 @@
 #include "ui/app/tessora_app.h"
 
+#include <QStatusBar>
+
 #include "core/app/command_line.h"
 #include "core/mailers/mailer_holder.h"
 #include "platform/system_services.h"
+#include "ui/editor/journal_writer.h"
 #include "ui/editor/main_frame.h"
 #include "ui/text/system_error_text.h"
 #include "ui/editor/tessora_doc.h"
@@ -11,14 +14,17 @@
 
 namespace tessora {
 
-CTessoraApp::CTessoraApp(const MailerServices& services, IUserPrompts& prompts)
+CTessoraApp::CTessoraApp(const MailerServices& services, IUserPrompts& prompts,
+                         JournalPlaces journal)
     : m_prompts(prompts),
       m_pOwnFiles(services.files == nullptr ? CreateFileSystem() : nullptr),
       m_pFiles(services.files != nullptr ? services.files : m_pOwnFiles.get()),
       m_pMailers(std::make_unique<CMailerHolder>(services)),
-      m_pSettings(std::make_unique<CSettingSheetFactory>(*m_pMailers, prompts)) {}
+      m_pSettings(std::make_unique<CSettingSheetFactory>(*m_pMailers, prompts)),
+      m_journalPlaces(std::move(journal)) {}
 
 CTessoraApp::~CTessoraApp() {
+    m_pJournal.reset();
     m_pFrame.reset();
     m_pDoc.reset();
 }
@@ -33,6 +39,15 @@ bool CTessoraApp::InitInstance(const std::vector<std::string>& args) {
     m_pFrame->SetSettingsDialogFactory(m_pSettings.get());
     if (!m_pFrame->Create(m_pDoc.get()))
         return false;
+    if (m_journalPlaces.m_bEnabled) {
+        m_pJournal = std::make_unique<CJournalWriter>(*m_pDoc, m_journalPlaces.m_strStateFolder,
+                                                      m_journalPlaces.m_temporaryFolders);
+        m_pJournal->SetStatusBar(m_pFrame->statusBar());
+        // A clean exit: Send, the exit command or closing the window, after the question
+        // about unsaved changes.
+        QObject::connect(m_pFrame.get(), &CMainFrame::closing, m_pJournal.get(),
+                         &CJournalWriter::RemoveJournal);
+    }
 
     if (start.m_info.m_nShellCommand == CTessoraCommandLineInfo::FileOpen) {
         const std::string& name = start.m_info.m_strFileName;
@@ -47,6 +62,8 @@ bool CTessoraApp::InitInstance(const std::vector<std::string>& args) {
     } else {
         m_pDoc->OnNewDocument();
     }
+    if (m_pJournal != nullptr)
+        m_pJournal->OfferJournals();
     return true;
 }
 
