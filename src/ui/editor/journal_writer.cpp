@@ -65,11 +65,9 @@ void CJournalWriter::OnEdit(qint64 chars) {
 void CJournalWriter::Schedule() {
     if (!m_schedule.IsDirty())
         return;
+    // Always from the event loop, never inside the edit: an open replaces the whole body and
+    // then says loaded(), which drops what it would have written.
     const qint64 now = m_clock.elapsed();
-    if (m_schedule.IsDue(now)) {
-        WriteNow();
-        return;
-    }
     m_timer.start(static_cast<int>(std::max<qint64>(0, m_schedule.DueAtMs() - now)));
 }
 

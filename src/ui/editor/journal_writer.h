@@ -1,7 +1,8 @@
 #pragma once
 /// CJournalWriter: keeps the recovery journal (core/app/recovery_journal.h) of the document's
 /// message. Edits of the body and the fields start a timer: the journal is written once the
-/// user has paused 4 s, or at once after 200 changed characters, through the safe writer
+/// user has paused 4 s, or after 200 changed characters as soon as the event loop runs (never
+/// inside an edit), through the safe writer
 /// (a new journal is created readable by the user alone, 0600; later writes replace it
 /// whole). Save, New, Open and a clean exit (RemoveJournal, called by the application when the
 /// frame closes) remove it. A journal that cannot be written is told once in the status bar.
