@@ -85,7 +85,11 @@ for run in $(seq "$runs"); do
     wait "$editor_pid" 2>/dev/null
     # What had been typed at the kill (at most), and 4 s before it (at least: the chunk
     # started then may not have been sent whole).
-    typed=$(awk -v t="$kill_ms" '$1 <= t { c = $2 } END { print c + 0 }' "$work/typed.log")
+    # xdotool sends the i-th character of a chunk no earlier than i * delay after its start.
+    typed=$(awk -v t="$kill_ms" -v n="$chunk" -v d="$delay" '
+        $1 <= t { c = $2; s = $1 }
+        END { sent = int((t - s) / d) + 1; print (sent < n ? c - n + sent : c) + 0 }' \
+        "$work/typed.log")
     before=$(awk -v t=$((kill_ms - 4000)) -v n="$chunk" \
         '$1 <= t { c = $2 - n } END { print (c > 0 ? c : 0) }' "$work/typed.log")
     [ -e "$journal" ] || { fail "run $run: no journal after $typed characters"; continue; }

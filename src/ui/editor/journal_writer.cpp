@@ -100,7 +100,9 @@ bool CJournalWriter::WriteTo(const std::string& path, const std::string& bytes,
             case NewFileResult::Failed:
                 return false;
             case NewFileResult::NameTaken:
-                break;
+                // Nothing that exists, yet the name is taken: a dangling symbolic link, which
+                // replacing would follow to wherever it points. Not written there.
+                return false;
         }
     }
     if (!files.WriteFileReplacing(path, bytes, error))
