@@ -70,7 +70,11 @@ for run in $(seq "$runs"); do
     rm -f "$journal" "$work/stop"
     "$tessora" "$msg" >"$work/editor.log" 2>&1 &
     editor_pid=$!
-    wait_for 20 frame_up || { fail "run $run: no editor window"; kill -9 "$editor_pid"; continue; }
+    wait_for 20 frame_up || {
+        fail "run $run: no editor window: $(tail -n3 "$work/editor.log")"
+        kill -9 "$editor_pid"
+        continue
+    }
     xdotool windowfocus --sync "$win" 2>/dev/null
     keys ctrl+End
     typer &
@@ -97,7 +101,11 @@ for run in $(seq "$runs"); do
 
     "$tessora" "$msg" >"$work/editor.log" 2>&1 &
     editor_pid=$!
-    wait_for 20 box_up || { fail "run $run: the journal was not offered"; kill -9 "$editor_pid"; continue; }
+    wait_for 20 box_up || {
+        fail "run $run: the journal was not offered: $(tail -n3 "$work/editor.log")"
+        kill -9 "$editor_pid"
+        continue
+    }
     xdotool windowfocus --sync "$box" 2>/dev/null
     keys alt+r
     wait_for 20 frame_up || { fail "run $run: no window after recovering"; kill -9 "$editor_pid"; continue; }

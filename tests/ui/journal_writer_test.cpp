@@ -197,8 +197,25 @@ class JournalWriterTest : public QObject {
         m_journal->OfferJournals();
         QCOMPARE(m_doc->Body()->toPlainText(), u"old\n"_s);
         QVERIFY(!m_doc->IsModified());
-        m_journal->RemoveJournal();  // a clean exit without typing
-        QVERIFY(QFile::exists(beside));
+        const std::string kept = ReadBytes(beside.toStdString());
+        Type(u"v"_s.repeated(200));
+        const std::string inState = JournalInStateFolder(State(), path);
+        QTRY_COMPARE_WITH_TIMEOUT(m_journal->JournalPath(), inState, 1000);
+        QCOMPARE(ReadBytes(beside.toStdString()), kept);  // not written over
+        MakeDoc(*m_files);  // a crash: both are offered, this run's first
+        Open(path, "To: a\n\nold\n");
+        const std::vector<CJournalWriter::Found> both = m_journal->FindJournals();
+        QCOMPARE(both.size(), std::size_t{2});
+        QVERIFY(ParseJournal(ReadBytes(inState), nullptr)->m_strBody.find("vvv") !=
+                std::string::npos);
+        m_prompts.m_journalAnswers = {IUserPrompts::JournalAnswer::OpenWithout,
+                                      IUserPrompts::JournalAnswer::OpenWithout};
+        m_journal->OfferJournals();
+        m_journal->RemoveJournal();  // a clean exit: the user's current version is the file's
+        QVERIFY(!QFile::exists(beside));
+        QVERIFY(!QFile::exists(QString::fromStdString(inState)));
+        Type(u"w"_s.repeated(200));
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(beside), 1000);
 
         MakeDoc(*m_files);
         Open(path, "To: a\n\nold\n");

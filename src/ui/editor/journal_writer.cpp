@@ -121,8 +121,16 @@ bool CJournalWriter::WriteNow() {
     const std::int64_t now = QDateTime::currentSecsSinceEpoch();
     journal.m_nWrittenSecs = now;
     const std::string bytes = ComposeJournal(journal);
-    if (m_strTarget.empty())
+    if (m_strTarget.empty()) {
         m_strTarget = NaturalTarget(now);
+        // A journal the user chose to keep is not written over: this run's goes to the
+        // state folder until Save or a clean exit removes both.
+        const std::string& path = m_doc.GetPathName();
+        if (!path.empty() && !m_strStateFolder.empty() &&
+            std::find(m_kept.begin(), m_kept.end(), m_strTarget) != m_kept.end() &&
+            m_strTarget == JournalBesideMessage(path))
+            m_strTarget = JournalInStateFolder(m_strStateFolder, path);
+    }
     SystemError error;
     if (WriteTo(m_strTarget, bytes, &error))
         return true;
@@ -158,12 +166,14 @@ void CJournalWriter::RemoveJournal() {
     IFileSystem& files = m_doc.Files();
     if (m_bCreated && !m_strTarget.empty())
         files.Remove(m_strTarget, nullptr);
-    for (const std::string& path : m_adopted)
-        if (path != m_strTarget || !m_bCreated)
-            files.Remove(path, nullptr);
+    for (const std::vector<std::string>* list : {&m_adopted, &m_kept})
+        for (const std::string& path : *list)
+            if (path != m_strTarget || !m_bCreated)
+                files.Remove(path, nullptr);
     m_strTarget.clear();
     m_bCreated = false;
     m_adopted.clear();
+    m_kept.clear();
 }
 
 std::vector<CJournalWriter::Found> CJournalWriter::FindJournals() {
@@ -241,7 +251,7 @@ void CJournalWriter::OfferJournals() {
             T(u"Tessora が正しく終了しなかったため、%1 の編集内容がジャーナルに残っています。\n"
               u"記録した時刻: %2\n\n"
               u"復元する: 記録された内容で編集を続けます。\n"
-              u"復元せずに開く: ファイルの内容で開きます。ジャーナルは残ります。\n"
+              u"復元せずに開く: ファイルの内容で開きます。ジャーナルは保存か正しい終了まで残ります。\n"
               u"破棄する: ジャーナルを削除します。")
                 .arg(what, when);
         switch (prompts.AskRecoverJournal(text)) {
@@ -250,6 +260,11 @@ void CJournalWriter::OfferJournals() {
                 m_adopted.push_back(f.m_strPath);
                 return;
             case IUserPrompts::JournalAnswer::OpenWithout:
+                // The message's own journal stays until Save or a clean exit has the user's
+                // current version; another message's stays for a later start.
+                if (f.m_journal.m_strMessagePath == m_doc.GetPathName() &&
+                    !m_doc.GetPathName().empty())
+                    m_kept.push_back(f.m_strPath);
                 break;
             case IUserPrompts::JournalAnswer::Discard: {
                 SystemError error;

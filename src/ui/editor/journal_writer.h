@@ -9,9 +9,10 @@
 ///
 /// At start-up FindJournals() lists what an earlier run left for this message, and
 /// OfferJournals() asks the user about each: recover (the journal's text replaces the
-/// message's and the journal is this run's from then on), open without it (the journal stays;
-/// for an opened message this run's first journal replaces it), or discard (removed). Nothing
-/// else is removed that this run did not write or recover.
+/// message's and the journal is this run's from then on), open without it (the journal stays:
+/// this run journals beside it in the state folder, and Save or a clean exit removes both; a
+/// journal of another message, a new one's, stays for a later start), or discard (removed).
+/// Nothing else is removed that this run did not write or recover.
 ///
 /// Names are Shift_JIS; the state folder is created when a journal first goes there.
 
@@ -84,6 +85,7 @@ class CJournalWriter : public QObject {
     std::string m_strTarget;             ///< this run's journal, once chosen
     bool m_bCreated = false;             ///< m_strTarget has been written by this run
     std::vector<std::string> m_adopted;  ///< recovered journals, removed with this run's
+    std::vector<std::string> m_kept;     ///< the message's journals opened without, likewise
     bool m_bToldFailure = false;
 };
 
