@@ -175,6 +175,110 @@ void BM_PlainWalkBook(benchmark::State& state) {
     sqlite3_close(db);
 }
 
+// A profile of 50,000 address book entries and one of a few keys, each written once into its
+// own file and closed cleanly, as the editor leaves them.
+constexpr int kLargeProfile = 50000;
+
+const std::string& ProfileFile(int entries) {
+    static std::map<int, std::string> files;
+    auto [it, added] = files.try_emplace(entries);
+    if (added) {
+        it->second = Folder() + "/profile-" + std::to_string(entries) + ".db";
+        CSqliteSettingsStore store(it->second);
+        CSettingsRootKey root(store, kMakerName, kProductName);
+        root.SetDWord(kMailerType.name, 100);
+        CSettingsKey book = root.RecreateSubKey(kAddressBookKey.name);
+        for (int i = 0; i < entries; ++i) {
+            CSettingsKey entry = book.CreateSubKey(EntryKeyName(kAddressBookKey, i));
+            entry.SetString(kAddressEntryTitle.name, Title(i));
+            entry.SetString(kAddressEntryType.name, kAddressEntryTypeAddress);
+            entry.SetString(kAddressEntryAddress.name, Address(i));
+        }
+    }
+    return it->second;
+}
+
+// What start-up asks of the store: open the file and read one setting.
+void OpenAndRead(benchmark::State& state, int entries) {
+    const std::string& file = ProfileFile(entries);
+    for (auto _ : state) {
+        CSqliteSettingsStore store(file);
+        CSettingsRootKey root(store, kMakerName, kProductName);
+        if (root.GetDWord(kMailerType.name, 0) != 100) {
+            state.SkipWithError("the setting was not read");
+        }
+    }
+}
+
+void BM_StoreOpenLargeProfile(benchmark::State& state) {
+    OpenAndRead(state, kLargeProfile);
+}
+
+void BM_StoreOpenSmallProfile(benchmark::State& state) {
+    OpenAndRead(state, 3);
+}
+
+// One entry of the large book by name, in a unit of work of its own (as a reader opens its key
+// at the moment of use), against plain SQLite finding the same row by its key.
+void BM_StoreLookupOne(benchmark::State& state) {
+    CSqliteSettingsStore store(ProfileFile(kLargeProfile));
+    const std::string path = std::string(kAddressBookKey.name) + "\\" +
+                             EntryKeyName(kAddressBookKey, kLargeProfile / 2);
+    std::string title;
+    for (auto _ : state) {
+        CSettingsRootKey root(store, kMakerName, kProductName);
+        root.OpenSubKey(path.c_str(), false).GetString(kAddressEntryTitle.name, title, "");
+        if (title != Title(kLargeProfile / 2)) {
+            state.SkipWithError("the entry was not found");
+        }
+    }
+}
+
+void BM_PlainLookupOne(benchmark::State& state) {
+    const std::string file = Folder() + "/plain-lookup.db";
+    sqlite3* db = nullptr;
+    sqlite3_open(file.c_str(), &db);
+    sqlite3_exec(db,
+                 "PRAGMA journal_mode = WAL; PRAGMA synchronous = FULL;"
+                 "CREATE TABLE IF NOT EXISTS book(name BLOB PRIMARY KEY, title BLOB, type BLOB,"
+                 " address BLOB) WITHOUT ROWID; DELETE FROM book; BEGIN",
+                 nullptr, nullptr, nullptr);
+    sqlite3_stmt* insert = nullptr;
+    sqlite3_prepare_v2(db, "INSERT INTO book VALUES(?1, ?2, 'address', ?3)", -1, &insert,
+                       nullptr);
+    for (int i = 0; i < kLargeProfile; ++i) {
+        const std::string name = EntryKeyName(kAddressBookKey, i), title = Title(i),
+                          address = Address(i);
+        sqlite3_bind_blob(insert, 1, name.data(), static_cast<int>(name.size()), SQLITE_STATIC);
+        sqlite3_bind_blob(insert, 2, title.data(), static_cast<int>(title.size()), SQLITE_STATIC);
+        sqlite3_bind_blob(insert, 3, address.data(), static_cast<int>(address.size()),
+                          SQLITE_STATIC);
+        sqlite3_step(insert);
+        sqlite3_reset(insert);
+    }
+    sqlite3_finalize(insert);
+    sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_stmt* select = nullptr;
+    sqlite3_prepare_v2(db, "SELECT title FROM book WHERE name = ?1", -1, &select, nullptr);
+    const std::string name = EntryKeyName(kAddressBookKey, kLargeProfile / 2);
+    std::string title;
+    for (auto _ : state) {
+        sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+        sqlite3_bind_blob(select, 1, name.data(), static_cast<int>(name.size()), SQLITE_STATIC);
+        if (sqlite3_step(select) == SQLITE_ROW) {
+            title.assign(static_cast<const char*>(sqlite3_column_blob(select, 0)),
+                         sqlite3_column_bytes(select, 0));
+        }
+        sqlite3_reset(select);
+        sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+        if (title != Title(kLargeProfile / 2)) {
+            state.SkipWithError("the entry was not found");
+        }
+    }
+    sqlite3_finalize(select);
+    sqlite3_close(db);
+}
+
 BENCHMARK(BM_StoreWriteBook)->Unit(benchmark::kMillisecond)->Repetitions(5);
 BENCHMARK(BM_StoreWriteNewBook)->Unit(benchmark::kMillisecond)->Repetitions(5);
 BENCHMARK(BM_PlainWriteBook)->Unit(benchmark::kMillisecond)->Repetitions(5);
@@ -182,6 +286,10 @@ BENCHMARK(BM_StoreWalkBook)->Unit(benchmark::kMillisecond)->Repetitions(5);
 BENCHMARK(BM_MemoryWriteBook)->Unit(benchmark::kMillisecond)->Repetitions(5);
 BENCHMARK(BM_MemoryWalkBook)->Unit(benchmark::kMillisecond)->Repetitions(5);
 BENCHMARK(BM_PlainWalkBook)->Unit(benchmark::kMillisecond)->Repetitions(5);
+BENCHMARK(BM_StoreOpenLargeProfile)->Unit(benchmark::kMicrosecond)->Repetitions(5);
+BENCHMARK(BM_StoreOpenSmallProfile)->Unit(benchmark::kMicrosecond)->Repetitions(5);
+BENCHMARK(BM_StoreLookupOne)->Unit(benchmark::kMicrosecond)->Repetitions(5);
+BENCHMARK(BM_PlainLookupOne)->Unit(benchmark::kMicrosecond)->Repetitions(5);
 
 // Keeps the real time of every benchmark so that the ratios can be printed at the end.
 class RatioReporter : public benchmark::ConsoleReporter {
@@ -199,11 +307,13 @@ class RatioReporter : public benchmark::ConsoleReporter {
         }
         ConsoleReporter::ReportRuns(runs);
     }
-    void PrintRatio(const char* what, const char* ours, const char* floor) const {
+    void PrintRatio(const char* what, const char* ours, const char* floor,
+                    const char* against = "the plain SQLite floor",
+                    const char* target = "at most 3") const {
         const auto a = m_times.find(ours), b = m_times.find(floor);
         if (a != m_times.end() && b != m_times.end() && b->second > 0) {
-            std::printf("%s: %.2f x the plain SQLite floor (target: at most 3)\n", what,
-                        a->second / b->second);
+            std::printf("%s: %.2f x %s (target: %s)\n", what, a->second / b->second, against,
+                        target);
         }
     }
 
@@ -222,6 +332,10 @@ int main(int argc, char** argv) {
     reporter.PrintRatio("write 10,000 entries, no previous book", "BM_StoreWriteNewBook",
                         "BM_PlainWriteBook");
     reporter.PrintRatio("walk 10,000 entries", "BM_StoreWalkBook", "BM_PlainWalkBook");
+    reporter.PrintRatio("open and read one setting, 50,000-entry profile",
+                        "BM_StoreOpenLargeProfile", "BM_StoreOpenSmallProfile",
+                        "the same with a 3-key profile", "about 1");
+    reporter.PrintRatio("one entry of 50,000 by name", "BM_StoreLookupOne", "BM_PlainLookupOne");
     std::error_code ec;
     std::filesystem::remove_all(tessora::Folder(), ec);
     benchmark::Shutdown();

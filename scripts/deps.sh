@@ -1,30 +1,37 @@
 #!/usr/bin/env bash
 # Installs the Debian packages Tessora needs, when missing: scripts/deps.sh [GROUP...]
-# Groups: build (compile the editor and its tools), run (what the installed programs use),
-# test (the test and benchmark tools, the real mail programs, Xvfb), windows (the MinGW-w64
+# Groups: build (compile the editor and its tools, and package them: enough for
+# `cmake -DBUILD_TESTING=OFF`), run (what the installed programs load and start), test (the
+# test and benchmark libraries and tools, the real mail programs, Xvfb, clang with libFuzzer for
+# scripts/fuzz.sh: Debian 12's clang 14 keeps libFuzzer in libclang-rt-14-dev), windows (the MinGW-w64
 # cross compiler and Wine for the Windows build and its tests). Without a group: all of them.
 # Needs root for apt-get: runs it directly as root, through sudo otherwise.
 set -euo pipefail
 
 build_packages=(
     build-essential cmake ninja-build pkg-config dpkg-dev file
-    libsqlite3-dev libsystemd-dev libgpgme-dev
+    libsqlite3-dev libsystemd-dev libgpgme-dev libx11-dev
     qt6-base-dev qt6-base-dev-tools
 )
+# The libraries the programs link (the Debian package's Depends name the same), the Qt
+# platform plugins they load, and what they start or show with.
 run_packages=(
+    libqt6core6 libqt6gui6 libqt6widgets6 libqt6printsupport6 qt6-qpa-plugins
+    libsqlite3-0 libsystemd0 libx11-6
     qt6-translations-l10n fonts-ipafont-gothic
-    gnupg gpg-agent pinentry-curses
+    gnupg gpg-agent pinentry-curses pinentry-qt
     xdg-utils
 )
 test_packages=(
     googletest libgtest-dev libgmock-dev libbenchmark-dev
-    xvfb xdotool x11-utils dbus dbus-x11 imagemagick libx11-dev
+    xvfb xdotool x11-utils dbus dbus-x11 imagemagick
     nkf tmux neomutt mutt aerc
-    desktop-file-utils appstream
+    desktop-file-utils appstream man-db groff-base
     locales libc-l10n
+    clang libclang-rt-14-dev python3
 )
 windows_packages=(
-    g++-mingw-w64-x86-64-posix wine wine64
+    g++-mingw-w64-x86-64-posix wine wine64 googletest
 )
 
 groups=("$@")

@@ -20,6 +20,11 @@
 ///    character is refused.
 /// The locale is the calling thread's (setlocale or uselocale), read at every call.
 /// So a name the system gave survives system -> core -> system byte for byte.
+///
+/// On Windows the system's names are UTF-16; as std::string they are spelled in UTF-8 (what
+/// the Windows services turn into UTF-16 for the wide calls), and the rules above hold with
+/// UTF-8 as the locale's encoding and code page 932 (MultiByteToWideChar, WideCharToMultiByte)
+/// as Shift_JIS.
 
 #include <string>
 #include <string_view>

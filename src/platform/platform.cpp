@@ -5,7 +5,9 @@
 #include "platform/window_bus.h"
 
 #if defined(_WIN32)
-#error "The Windows implementations of the platform services are not written yet."
+#include "platform/windows/windows_file_system.h"
+#include "platform/windows/windows_process_launcher.h"
+#include "platform/windows/windows_window_system.h"
 #else
 #include "platform/posix/posix_file_system.h"
 #include "platform/posix/posix_process_launcher.h"
@@ -14,8 +16,18 @@
 
 namespace tessora {
 
+#if defined(_WIN32)
+using CSystemProcessLauncher = CWindowsProcessLauncher;
+using CSystemFileSystem = CWindowsFileSystem;
+using CSystemWindowSystem = CWin32WindowSystem;
+#else
+using CSystemProcessLauncher = CPosixProcessLauncher;
+using CSystemFileSystem = CPosixFileSystem;
+using CSystemWindowSystem = CSdBusWindowSystem;
+#endif
+
 std::unique_ptr<IProcessLauncher> CreateProcessLauncher() {
-    return std::make_unique<CPosixProcessLauncher>();
+    return std::make_unique<CSystemProcessLauncher>();
 }
 
 std::unique_ptr<IClock> CreateSystemClock() {
@@ -23,11 +35,11 @@ std::unique_ptr<IClock> CreateSystemClock() {
 }
 
 std::unique_ptr<IFileSystem> CreateFileSystem() {
-    return std::make_unique<CPosixFileSystem>();
+    return std::make_unique<CSystemFileSystem>();
 }
 
 std::unique_ptr<IWindowSystem> CreateWindowSystem() {
-    return std::make_unique<CSdBusWindowSystem>();
+    return std::make_unique<CSystemWindowSystem>();
 }
 
 }  // namespace tessora

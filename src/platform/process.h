@@ -5,6 +5,9 @@
 /// standard input, output and error, and no other open file of ours. Every started process is
 /// reaped when it ends, whether or not anyone asks about it, so none is left a zombie.
 ///
+/// (On Windows: CreateProcessW and the system's own WaitForInputIdle, see
+/// windows/windows_process_launcher.h; what follows is the Linux form.)
+///
 /// "Ready for input" has no counterpart here. WaitForInputIdle therefore means: the process has
 /// been running for kInputIdleSettleMs since it was started and is not stopped (by SIGSTOP or a
 /// debugger). It returns true at that moment; false at once when the process ends first, and

@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -11,6 +12,8 @@
 #include <fstream>
 #include <map>
 #include <memory_resource>
+#include <random>
+#include <system_error>
 #include <thread>
 #include <unordered_map>
 #include <utility>
@@ -38,7 +41,8 @@ constexpr const char* kCreateSchema =
     "CREATE TABLE counter(next_id INTEGER NOT NULL);"
     "INSERT INTO counter VALUES(3);"
     "INSERT INTO keys VALUES(0, x'', 1, x'', x'', 1);"
-    "INSERT INTO keys VALUES(1, CAST('SOFTWARE' AS BLOB), 2, CAST('Software' AS BLOB), x'', 0);";
+    "INSERT INTO keys VALUES(1, CAST('SOFTWARE' AS BLOB), 2, CAST('Software' AS BLOB), x'', 0);"
+    "CREATE TABLE writers(token INTEGER PRIMARY KEY);";
 
 constexpr SettingsNodeId kTopId = 1;
 
@@ -61,6 +65,168 @@ constexpr const char* kChangedHeadline =
 constexpr const char* kAccessHeadline =
     "\x90\xdd\x92\xe8\xcc\xa7\xb2\xd9\x82\xf0\x93\xc7\x82\xdd\x8f\x91\x82\xab\x82\xc5\x82\xab"
     "\x82\xdc\x82\xb9\x82\xf1";
+
+// ﾃﾞｨｽｸがいっぱいのため、設定を保存できません
+constexpr const char* kDiskFullHeadline =
+    "\xc3\xde\xa8\xbd\xb8\x82\xaa\x82\xa2\x82\xc1\x82\xcf\x82\xa2\x82\xcc\x82\xbd\x82\xdf"
+    "\x81\x41\x90\xdd\x92\xe8\x82\xf0\x95\xdb\x91\xb6\x82\xc5\x82\xab\x82\xdc\x82\xb9"
+    "\x82\xf1";
+// 設定ﾌｧｲﾙを読み取れません
+constexpr const char* kCannotReadHeadline =
+    "\x90\xdd\x92\xe8\xcc\xa7\xb2\xd9\x82\xf0\x93\xc7\x82\xdd\x8e\xe6\x82\xea\x82\xdc"
+    "\x82\xb9\x82\xf1";
+// 設定ﾌｧｲﾙに書き込めません
+constexpr const char* kCannotWriteHeadline =
+    "\x90\xdd\x92\xe8\xcc\xa7\xb2\xd9\x82\xc9\x8f\x91\x82\xab\x8d\x9e\x82\xdf\x82\xdc"
+    "\x82\xb9\x82\xf1";
+// 設定ﾌｧｲﾙが壊れています
+constexpr const char* kDamagedHeadline =
+    "\x90\xdd\x92\xe8\xcc\xa7\xb2\xd9\x82\xaa\x89\xf3\x82\xea\x82\xc4\x82\xa2\x82\xdc"
+    "\x82\xb7";
+
+// What a failure of SQLite means for the user: only a file SQLite finds malformed is damaged;
+// a full disk, an I/O error or a medium that cannot be written leave a whole file, which is
+// said as such so that no one deletes a good file.
+enum class Trouble { Other, DiskFull, CannotRead, CannotWrite, ReadOnly, Damaged };
+
+// The OS's error number of SQLite's last failure, when that failure came from the OS.
+int OsErrorOf(sqlite3* db) {
+    const int primary = sqlite3_extended_errcode(db) & 0xff;
+    return primary == SQLITE_IOERR || primary == SQLITE_CANTOPEN || primary == SQLITE_FULL ||
+                   primary == SQLITE_READONLY
+               ? sqlite3_system_errno(db)
+               : 0;
+}
+
+bool OsErrorIs(int osError, std::errc what) {
+    return osError != 0 && std::system_category().default_error_condition(osError) == what;
+}
+
+// `writing` tells an I/O error of a write from one of a read where SQLite's code does not.
+Trouble Classify(int code, int osError, bool writing) {
+    const int primary = code & 0xff;
+    if (primary == SQLITE_FULL || OsErrorIs(osError, std::errc::no_space_on_device)
+#if defined(EDQUOT) && !defined(_WIN32)
+        || osError == EDQUOT
+#endif
+    ) {
+        return Trouble::DiskFull;
+    }
+    if (primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB) {
+        return Trouble::Damaged;
+    }
+    if (primary == SQLITE_READONLY || OsErrorIs(osError, std::errc::read_only_file_system)) {
+        return Trouble::ReadOnly;
+    }
+    if (primary == SQLITE_IOERR || primary == SQLITE_CANTOPEN) {
+        switch (code) {
+            case SQLITE_IOERR_READ:
+            case SQLITE_IOERR_SHORT_READ:
+                return Trouble::CannotRead;
+            case SQLITE_IOERR_WRITE:
+            case SQLITE_IOERR_FSYNC:
+            case SQLITE_IOERR_DIR_FSYNC:
+            case SQLITE_IOERR_TRUNCATE:
+                return Trouble::CannotWrite;
+            default:
+                return writing ? Trouble::CannotWrite : Trouble::CannotRead;
+        }
+    }
+    return Trouble::Other;
+}
+
+const char* HeadlineOf(Trouble trouble) {
+    switch (trouble) {
+        case Trouble::DiskFull:
+            return kDiskFullHeadline;
+        case Trouble::CannotRead:
+            return kCannotReadHeadline;
+        case Trouble::CannotWrite:
+            return kCannotWriteHeadline;
+        case Trouble::ReadOnly:
+            return kReadOnlyHeadline;
+        case Trouble::Damaged:
+            return kDamagedHeadline;
+        case Trouble::Other:
+            break;
+    }
+    return kAccessHeadline;
+}
+
+// The words a reason begins with, saying what happened.
+const char* LeadOf(Trouble trouble) {
+    switch (trouble) {
+        case Trouble::DiskFull:
+            return "the disk is full";
+        case Trouble::CannotRead:
+            return "cannot read the settings file";
+        case Trouble::CannotWrite:
+            return "cannot write the settings file";
+        case Trouble::ReadOnly:
+            return "the settings file is read-only";
+        case Trouble::Damaged:
+            return "the settings file is damaged";
+        case Trouble::Other:
+            break;
+    }
+    return "";
+}
+
+// SQLite's last failure on `db` as a reason: what happened, what was being done, SQLite's text
+// and the OS's where there is one ("the disk is full: cannot write a key: database or disk is
+// full (No space left on device)").
+std::string SqlProblem(sqlite3* db, Trouble trouble, const std::string& what) {
+    std::string text = LeadOf(trouble);
+    if (!what.empty()) {
+        text += (text.empty() ? "" : ": ") + what;
+    }
+    text += std::string(text.empty() ? "" : ": ") + sqlite3_errmsg(db);
+    if (const int osError = OsErrorOf(db); osError != 0) {
+        text += " (" + std::system_category().message(osError) + ")";
+    }
+    return text;
+}
+
+Trouble ClassifyLast(sqlite3* db, bool writing) {
+    return Classify(sqlite3_extended_errcode(db), OsErrorOf(db), writing);
+}
+
+// The marks of programs that changed the store and have not closed it since: one row per
+// store object that wrote, removed when it closes. A mark left behind means a program ended
+// without closing the file (a crash, a kill, a power loss), and the next open checks the whole
+// file. Files made before the table existed get it at their first change.
+constexpr const char* kCreateWriters =
+    "CREATE TABLE IF NOT EXISTS writers(token INTEGER PRIMARY KEY)";
+
+// PRAGMA quick_check over the whole file. FALSE when it found damage or could not read, with
+// the reason and its Shift_JIS headline.
+bool QuickCheck(sqlite3* db, std::string* problem, const char** headline) {
+    sqlite3_stmt* check = nullptr;
+    std::string findings;
+    int rc = sqlite3_prepare_v2(db, "PRAGMA quick_check", -1, &check, nullptr);
+    int rows = 0;
+    while (rc == SQLITE_OK && (rc = sqlite3_step(check)) == SQLITE_ROW) {
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(check, 0));
+        const std::string row = text != nullptr ? text : "";
+        if (row != "ok" && ++rows <= 3) {  // the first few findings say enough
+            findings += (findings.empty() ? "" : "; ") + row;
+        }
+        rc = SQLITE_OK;
+    }
+    const bool readWhole = rc == SQLITE_DONE;
+    if (!readWhole) {
+        const Trouble trouble = ClassifyLast(db, false);
+        *headline = HeadlineOf(trouble);
+        *problem = SqlProblem(db, trouble, trouble == Trouble::Damaged ? "" : "cannot check it") +
+                   " (it was left unchanged)";
+    }
+    sqlite3_finalize(check);
+    if (readWhole && rows > 0) {
+        *headline = kDamagedHeadline;
+        *problem = "the settings file is damaged (it was left unchanged): " + findings;
+    }
+    return readWhole && rows == 0;
+}
 
 // "file:" URI of a path, opened without locks or the files beside it (for a file that nothing
 // can change while it is open).
@@ -236,9 +402,33 @@ bool FileStartsLikeSqlite(const std::string& path, std::string* problem) {
 
 }  // namespace
 
+// The statements of the store's connection, prepared at their first use and kept for every
+// session after it: a unit of work that reads one key then pays for no preparing.
+struct CSqliteSettingsStore::Statements {
+    Statement selectChildren;
+    Statement selectChild;
+    Statement del;
+    Statement deleteBelow;
+    Statement insert;
+    Statement insertBatch;
+    Statement update;
+    Statement mark;
+    Statement counter;
+    Statement writeCounter;
+
+    // Ends every statement's use, so that none keeps a snapshot of the file open.
+    void ResetAll() {
+        for (Statement* statement : {&selectChildren, &selectChild, &del, &deleteBelow, &insert,
+                                     &insertBatch, &update, &mark, &counter, &writeCounter}) {
+            statement->Reset();
+        }
+    }
+};
+
 class CSqliteSettingsStore::Session : public ISettingsSession {
   public:
-    explicit Session(CSqliteSettingsStore& store) : m_store(store), m_db(store.m_db) {
+    explicit Session(CSqliteSettingsStore& store)
+        : m_store(store), m_db(store.m_db), m_sql(*store.m_pStatements) {
         if (m_db == nullptr) {
             m_strLastError = store.m_strLastError;
             m_failure = store.m_lastFailure;
@@ -247,13 +437,10 @@ class CSqliteSettingsStore::Session : public ISettingsSession {
         // A read transaction: its snapshot is taken by the first read, and it never waits for
         // another program's unit of work. The write lock is taken at the first change.
         if (sqlite3_exec(m_db, "BEGIN", nullptr, nullptr, nullptr) != SQLITE_OK) {
-            Fail(Sql("cannot begin"));
+            FailSql("cannot begin", false);
             return;
         }
         m_bInTransaction = true;
-        if (!ReadCounter()) {
-            return;
-        }
         Node& top = m_nodes[kTopId];
         top.id = kTopId;
         top.parent = 0;
@@ -268,6 +455,7 @@ class CSqliteSettingsStore::Session : public ISettingsSession {
         } else if (m_bInTransaction) {
             Rollback();
         }
+        m_sql.ResetAll();
     }
 
     bool IsActive() const { return m_bActive; }
@@ -275,22 +463,42 @@ class CSqliteSettingsStore::Session : public ISettingsSession {
     SettingsNodeId Top() override { return m_bActive ? kTopId : 0; }
 
     SettingsNodeId OpenChild(SettingsNodeId parent, std::string_view name) override {
-        Node* node = Children(parent);
+        Node* node = Find(parent);
         if (node == nullptr) {
             return 0;
         }
         std::string folded = FoldSettingsName(name);
-        const SettingsNodeId id = FindChildId(*node, folded);
+        SettingsNodeId id = 0;
+        if (node->childrenLoaded) {
+            id = FindChildId(*node, folded);
+        } else if (!Probe(*node, folded, &id)) {
+            return 0;
+        }
         Observe(parent, std::move(folded), id);
         return id;
     }
 
     SettingsNodeId CreateChild(SettingsNodeId parent, std::string_view name) override {
-        Node* node = Children(parent);
+        Node* node = Find(parent);
         if (node == nullptr || name.empty()) {
             return 0;
         }
         std::string folded = FoldSettingsName(name);
+        if (!node->childrenLoaded) {
+            // An existing key is found by name alone; a new one needs the list it joins.
+            SettingsNodeId existing = 0;
+            if (!Probe(*node, folded, &existing)) {
+                return 0;
+            }
+            if (existing != 0) {
+                Observe(parent, std::move(folded), existing);
+                return existing;
+            }
+        }
+        node = Children(parent);
+        if (node == nullptr) {
+            return 0;
+        }
         if (const SettingsNodeId existing = FindChildId(*node, folded); existing != 0) {
             Observe(parent, std::move(folded), existing);
             return existing;
@@ -308,6 +516,10 @@ class CSqliteSettingsStore::Session : public ISettingsSession {
             if (const SettingsNodeId existing = FindChildId(*node, folded); existing != 0) {
                 return existing;  // found under the write lock: nothing to check later
             }
+        }
+        // Ids are handed out under the write lock, from the counter as stored now.
+        if (!m_bCounterRead && !ReadCounter()) {
+            return 0;
         }
         // The row is written when the unit of work ends, together with its values.
         const SettingsNodeId id = m_nextId++;
@@ -388,7 +600,7 @@ class CSqliteSettingsStore::Session : public ISettingsSession {
             return false;
         }
         if (!child->isNew && DeleteRow(parent, child->fold) != SQLITE_DONE) {
-            return Fail(Sql("cannot delete a key"));
+            return FailSql("cannot delete a key", true);
         }
         RemoveChild(*node, FoldSettingsName(name), id);  // before the child goes, as below
         EraseNode(id);
@@ -410,13 +622,13 @@ class CSqliteSettingsStore::Session : public ISettingsSession {
         if (!m_nodes[id].isNew) {
             // Every row below the key, level by level through the (parent, name) order, then
             // the key's own row: two statements however large the tree.
-            Statement& below = m_deleteBelow;
+            Statement& below = m_sql.deleteBelow;
             if (!below.Prepare(
                     m_db,
                     "WITH RECURSIVE sub(id) AS (VALUES(?1) UNION ALL "
                     "SELECT k.id FROM keys k JOIN sub ON k.parent = sub.id WHERE k.kids > 0) "
                     "DELETE FROM keys WHERE parent IN sub")) {
-                return Fail(Sql("cannot prepare a delete"));
+                return FailSql("cannot prepare a delete", true);
             }
             below.Bind(1, id);
             int rc = below.Step();
@@ -425,7 +637,7 @@ class CSqliteSettingsStore::Session : public ISettingsSession {
                 rc = DeleteRow(parent, m_nodes[id].fold);
             }
             if (rc != SQLITE_DONE) {
-                return Fail(Sql("cannot delete a key"));
+                return FailSql("cannot delete a key", true);
             }
         }
         // Out of the parent's list first: building the parent's map reads every child listed,
@@ -539,11 +751,13 @@ class CSqliteSettingsStore::Session : public ISettingsSession {
             return false;
         }
         if (sqlite3_exec(m_db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) {
-            Fail(Sql("the settings could not be saved"));
+            FailSql("the settings could not be saved", true);
             RollbackTransaction();
             return false;
         }
         m_bInTransaction = false;
+        m_store.m_bWritersTable = true;
+        m_store.m_bMarked = true;
         return true;
     }
 
@@ -576,6 +790,9 @@ class CSqliteSettingsStore::Session : public ISettingsSession {
         std::string_view rawValues;  // in one of the session's row buffers
         bool valuesParsed = false;
         ValueMap values;
+        // Children looked up by name while the list was not read, and what each gave (0:
+        // missing); only consulted until the list is read.
+        std::map<std::string, SettingsNodeId> probes;
         std::int64_t storedKids = 0;  // the row's `kids` as read
         bool dirty = false;           // the row is rewritten at the end (values or kids)
         bool isNew = false;
@@ -603,7 +820,12 @@ class CSqliteSettingsStore::Session : public ISettingsSession {
         std::int64_t kids = 0;
     };
 
-    std::string Sql(const std::string& what) const { return what + ": " + sqlite3_errmsg(m_db); }
+    // SQLite's last failure while doing `what`, said as what it means (a full disk, an I/O
+    // error, damage); `writing` tells a write's I/O error from a read's.
+    bool FailSql(const std::string& what, bool writing) {
+        const Trouble trouble = ClassifyLast(m_db, writing);
+        return Fail(SqlProblem(m_db, trouble, what), HeadlineOf(trouble));
+    }
 
     bool Fail(const std::string& problem, const char* headline = kAccessHeadline) {
         Report(headline, problem);
@@ -635,12 +857,20 @@ class CSqliteSettingsStore::Session : public ISettingsSession {
     }
 
     bool ReadCounter() {
-        Statement counter;
-        if (!counter.Prepare(m_db, "SELECT next_id FROM counter") || counter.Step() != SQLITE_ROW) {
-            return Fail("the store's counter is missing (damaged file)");
+        Statement& counter = m_sql.counter;
+        if (!counter.Prepare(m_db, "SELECT next_id FROM counter")) {
+            return FailSql("cannot read the store's counter", false);
+        }
+        const int rc = counter.Step();
+        if (rc != SQLITE_ROW) {
+            return rc == SQLITE_DONE ? Fail("the settings file is damaged: its counter is missing",
+                                            kDamagedHeadline)
+                                     : FailSql("cannot read the store's counter", false);
         }
         m_nextId = sqlite3_column_int64(counter.get(), 0);
         m_nFirstNewId = m_nextId;
+        m_bCounterRead = true;
+        counter.Reset();
         return true;
     }
 
@@ -657,7 +887,7 @@ class CSqliteSettingsStore::Session : public ISettingsSession {
             return false;
         }
         if (m_store.m_bReadOnly) {
-            return RefuseWrites(kReadOnlyHeadline, "the settings file is read-only");
+            return RefuseWrites(m_store.m_pReadOnlyHeadline, m_store.m_strReadOnlyReason);
         }
         const std::int64_t deadline = NowMs() + m_store.m_nBusyTimeoutMs;
         // A statement that writes nothing but needs the write lock. SQLite does not call the
@@ -678,10 +908,12 @@ class CSqliteSettingsStore::Session : public ISettingsSession {
             return true;
         }
         if (busy(rc)) {
-            return RefuseWrites(kInUseHeadline, Sql("the settings are in use by another program"));
+            return RefuseWrites(kInUseHeadline, std::string("the settings are in use by another "
+                                                            "program: ") +
+                                                    sqlite3_errmsg(m_db));
         }
         if (rc != SQLITE_BUSY_SNAPSHOT) {
-            return Fail(Sql("cannot write"));
+            return FailSql("cannot write", true);
         }
         // Another program committed after this unit began reading: the write lock comes only
         // with a newer snapshot. Take both, then check that what the caller was told still
@@ -695,11 +927,11 @@ class CSqliteSettingsStore::Session : public ISettingsSession {
         const bool locked = rc == SQLITE_OK;
         if (!locked) {
             if ((rc & 0xff) != SQLITE_BUSY) {
-                return Fail(Sql("cannot write"));
+                return FailSql("cannot write", true);
             }
             // Go on reading in a snapshot of its own, as consistent with what was read.
             if (sqlite3_exec(m_db, "BEGIN", nullptr, nullptr, nullptr) != SQLITE_OK) {
-                return Fail(Sql("cannot begin"));
+                return FailSql("cannot begin", false);
             }
         }
         m_bInTransaction = true;
@@ -747,6 +979,12 @@ class CSqliteSettingsStore::Session : public ISettingsSession {
                     "this change was not saved",
                     kChangedHeadline);
             }
+        }
+        if (!RecheckProbes()) {
+            return m_bActive ? Fail("the settings were changed by another program at the same "
+                                    "time; this change was not saved",
+                                    kChangedHeadline)
+                             : false;
         }
         return true;
     }
@@ -817,11 +1055,11 @@ class CSqliteSettingsStore::Session : public ISettingsSession {
     // `buffer` at the offsets in `spans`.
     bool ReadRows(SettingsNodeId parent, std::vector<Row>* rows, std::string* buffer,
                   std::vector<std::pair<std::size_t, std::size_t>>* spans) {
-        Statement& select = m_selectChildren;
+        Statement& select = m_sql.selectChildren;
         if (!select.Prepare(
                 m_db,
                 "SELECT fold, id, name, vals, kids FROM keys WHERE parent = ?1 ORDER BY fold")) {
-            return Fail(Sql("cannot read keys"));
+            return FailSql("cannot read keys", false);
         }
         select.Bind(1, parent);
         int rc = SQLITE_ROW;
@@ -839,7 +1077,101 @@ class CSqliteSettingsStore::Session : public ISettingsSession {
         }
         select.Reset();
         if (rc != SQLITE_DONE) {
-            return Fail(Sql("cannot read keys"));
+            return FailSql("cannot read keys", false);
+        }
+        return true;
+    }
+
+    // The row of the child `fold` of `parent` in the current snapshot, its values' record in a
+    // buffer of the session. FALSE when it could not be read; `*found` says whether it exists.
+    bool ReadRow(SettingsNodeId parent, const std::string& fold, Row* row, bool* found) {
+        Statement& select = m_sql.selectChild;
+        if (!select.Prepare(m_db,
+                            "SELECT id, name, vals, kids FROM keys WHERE parent = ?1 AND fold = ?2")) {
+            return FailSql("cannot read keys", false);
+        }
+        select.Bind(1, parent);
+        select.Bind(2, fold);
+        const int rc = select.Step();
+        *found = rc == SQLITE_ROW;
+        if (*found) {
+            row->fold = fold;
+            row->id = sqlite3_column_int64(select.get(), 0);
+            row->name = ColumnBytes(select.get(), 1);
+            const void* raw = sqlite3_column_blob(select.get(), 2);
+            const std::string& buffer = m_rowBuffers.emplace_back(
+                static_cast<const char*>(raw),
+                raw != nullptr ? static_cast<std::size_t>(sqlite3_column_bytes(select.get(), 2))
+                               : 0);
+            row->vals = buffer;
+            row->kids = sqlite3_column_int64(select.get(), 3);
+        }
+        select.Reset();
+        if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
+            return FailSql("cannot read keys", false);
+        }
+        return true;
+    }
+
+    // Looks up one child by name without reading the whole list: one point query, remembered
+    // for the rest of the unit. FALSE when the store could not be read.
+    bool Probe(Node& parent, const std::string& fold, SettingsNodeId* id) {
+        if (parent.storedKids == 0) {
+            *id = 0;  // the row says the key has no children
+            return true;
+        }
+        if (auto it = parent.probes.find(fold); it != parent.probes.end()) {
+            *id = it->second;
+            return true;
+        }
+        Row row;
+        bool found = false;
+        if (!ReadRow(parent.id, fold, &row, &found)) {
+            return false;
+        }
+        *id = found ? row.id : 0;
+        if (found) {
+            Node& child = m_nodes[row.id];  // the map never moves `parent`
+            child.id = row.id;
+            child.parent = parent.id;
+            child.fold = fold;
+            child.name = std::move(row.name);
+            child.rawLoaded = true;
+            child.rawValues = row.vals;
+            child.storedKids = row.kids;
+        }
+        parent.probes.emplace(fold, *id);
+        return true;
+    }
+
+    // Checks again, in the current snapshot, every lookup by name below a key whose list this
+    // unit has not read: each must find what it found then, and a key whose values the caller
+    // read must hold the same values. The keys found take their rows as stored now.
+    bool RecheckProbes() {
+        for (const Lookup& lookup : m_lookups) {
+            auto parent = m_nodes.find(lookup.parent);
+            if (parent == m_nodes.end() || parent->second.childrenLoaded) {
+                continue;  // checked with the parent's list
+            }
+            Row row;
+            bool found = false;
+            if (!ReadRow(lookup.parent, lookup.fold, &row, &found)) {
+                return false;
+            }
+            if ((found ? row.id : 0) != lookup.id) {
+                return false;
+            }
+            if (found) {
+                Node& child = m_nodes[row.id];
+                if (child.valuesObserved && child.rawValues != row.vals) {
+                    return false;
+                }
+                child.name = std::move(row.name);
+                child.rawValues = row.vals;
+                child.valuesParsed = false;
+                child.values.clear();
+                child.storedKids = row.kids;
+            }
         }
         return true;
     }
@@ -939,11 +1271,16 @@ class CSqliteSettingsStore::Session : public ISettingsSession {
                 ForgetSubtree(node.order[i]);
             }
         }
+        for (const auto& [folded, child] : node.probes) {
+            if (child != 0) {
+                ForgetSubtree(child);  // found by name before the list was read
+            }
+        }
         EraseNode(id);
     }
 
     int DeleteRow(SettingsNodeId parent, const std::string& fold) {
-        Statement& del = m_delete;
+        Statement& del = m_sql.del;
         if (!del.Prepare(m_db, "DELETE FROM keys WHERE parent = ?1 AND fold = ?2")) {
             return SQLITE_ERROR;
         }
@@ -1000,11 +1337,11 @@ class CSqliteSettingsStore::Session : public ISettingsSession {
             node->childrenLoaded = true;
             return node;
         }
-        Statement& select = m_selectChildren;
+        Statement& select = m_sql.selectChildren;
         if (!select.Prepare(
                 m_db,
                 "SELECT fold, id, name, vals, kids FROM keys WHERE parent = ?1 ORDER BY fold")) {
-            Fail(Sql("cannot read keys"));
+            FailSql("cannot read keys", false);
             return nullptr;
         }
         select.Bind(1, id);
@@ -1040,7 +1377,7 @@ class CSqliteSettingsStore::Session : public ISettingsSession {
         }
         select.Reset();
         if (rc != SQLITE_DONE) {
-            Fail(Sql("cannot read keys"));
+            FailSql("cannot read keys", false);
             return nullptr;
         }
         for (std::size_t i = 0; i < order.size(); ++i) {
@@ -1062,7 +1399,9 @@ class CSqliteSettingsStore::Session : public ISettingsSession {
         }
         if (!node->valuesParsed) {
             if (!DecodeValues(node->rawValues, &node->values)) {
-                Fail("the values of key \"" + node->name + "\" are damaged");
+                Fail("the settings file is damaged: the values of key \"" + node->name +
+                         "\" cannot be read",
+                     kDamagedHeadline);
                 return nullptr;
             }
             node->valuesParsed = true;  // rawValues stays: the record as read
@@ -1103,9 +1442,9 @@ class CSqliteSettingsStore::Session : public ISettingsSession {
         std::vector<std::string> records(kInsertBatch);
         for (std::size_t at = 0; at < fresh.size();) {
             const std::size_t n = fresh.size() - at >= kInsertBatch ? kInsertBatch : 1;
-            Statement& statement = n == kInsertBatch ? m_insertBatch : m_insert;
+            Statement& statement = n == kInsertBatch ? m_sql.insertBatch : m_sql.insert;
             if (!statement.Prepare(m_db, InsertSql(n).c_str())) {
-                return Fail(Sql("cannot prepare an insert"));
+                return FailSql("cannot prepare an insert", true);
             }
             for (std::size_t k = 0; k < n; ++k) {
                 const Node& node = *fresh[at + k];
@@ -1121,15 +1460,15 @@ class CSqliteSettingsStore::Session : public ISettingsSession {
             const int rc = statement.Step();
             statement.Reset();
             if (rc != SQLITE_DONE) {
-                return Fail(Sql("cannot write a key"));
+                return FailSql("cannot write a key", true);
             }
             at += n;
         }
         std::string values;
-        Statement& update = m_update;
+        Statement& update = m_sql.update;
         if (!update.Prepare(
                 m_db, "UPDATE keys SET vals = ?3, kids = ?4 WHERE parent = ?1 AND fold = ?2")) {
-            return Fail(Sql("cannot prepare an update"));
+            return FailSql("cannot prepare an update", true);
         }
         for (const SettingsNodeId id : m_dirtyNodes) {
             auto it = m_nodes.find(id);
@@ -1150,17 +1489,32 @@ class CSqliteSettingsStore::Session : public ISettingsSession {
             const int rc = update.Step();
             update.Reset();
             if (rc != SQLITE_DONE) {
-                return Fail(Sql("cannot write values"));
+                return FailSql("cannot write values", true);
             }
         }
+        // This store's mark: it has changed the file and not closed it yet.
+        if (!m_store.m_bWritersTable &&
+            sqlite3_exec(m_db, kCreateWriters, nullptr, nullptr, nullptr) != SQLITE_OK) {
+            return FailSql("cannot write", true);
+        }
+        Statement& mark = m_sql.mark;
+        if (!mark.Prepare(m_db, "INSERT OR IGNORE INTO writers VALUES(?1)")) {
+            return FailSql("cannot prepare a write", true);
+        }
+        mark.Bind(1, m_store.m_nWriterToken);
+        const int marked = mark.Step();
+        mark.Reset();
+        if (marked != SQLITE_DONE) {
+            return FailSql("cannot write", true);
+        }
         if (m_nextId != m_nFirstNewId) {
-            Statement counter;
+            Statement& counter = m_sql.writeCounter;
             if (!counter.Prepare(m_db, "UPDATE counter SET next_id = ?1")) {
-                return Fail(Sql("cannot prepare the counter"));
+                return FailSql("cannot prepare the counter", true);
             }
             counter.Bind(1, m_nextId);
             if (counter.Step() != SQLITE_DONE) {
-                return Fail(Sql("cannot write the counter"));
+                return FailSql("cannot write the counter", true);
             }
         }
         return true;
@@ -1192,16 +1546,19 @@ class CSqliteSettingsStore::Session : public ISettingsSession {
     std::vector<SettingsNodeId> m_dirtyNodes;
     SettingsNodeId m_nextId = 0;
     SettingsNodeId m_nFirstNewId = 0;
-    Statement m_selectChildren;
-    Statement m_delete;
-    Statement m_deleteBelow;
-    Statement m_insert;
-    Statement m_insertBatch;
-    Statement m_update;
+    Statements& m_sql;
+    bool m_bCounterRead = false;  // m_nextId holds the stored counter
 };
 
 CSqliteSettingsStore::CSqliteSettingsStore(std::string path, int lockTimeoutMs)
-    : m_strPath(std::move(path)), m_nBusyTimeoutMs(lockTimeoutMs) {
+    : m_strPath(std::move(path)),
+      m_nBusyTimeoutMs(lockTimeoutMs),
+      m_pStatements(std::make_unique<Statements>()) {
+    // The mark this store leaves while it has changes in the file: random, so that programs
+    // running at once (and their pids, reused after a crash) never share one.
+    std::random_device random;
+    m_nWriterToken =
+        static_cast<std::int64_t>(static_cast<std::uint64_t>(random()) << 31 ^ random());
     if (!Open()) {
         sqlite3_close(m_db);
         m_db = nullptr;
@@ -1209,6 +1566,19 @@ CSqliteSettingsStore::CSqliteSettingsStore(std::string path, int lockTimeoutMs)
 }
 
 CSqliteSettingsStore::~CSqliteSettingsStore() {
+    m_pStatements.reset();  // a connection closes only when its statements are gone
+    if (m_db != nullptr && m_bMarked) {
+        // A clean end: this store's mark goes. Where that cannot be done now (another program
+        // holds the write lock past the wait, a full disk), the next open checks the whole
+        // file, which costs only time.
+        sqlite3_stmt* unmark = nullptr;
+        if (sqlite3_prepare_v2(m_db, "DELETE FROM writers WHERE token = ?1", -1, &unmark,
+                               nullptr) == SQLITE_OK) {
+            sqlite3_bind_int64(unmark, 1, m_nWriterToken);
+            sqlite3_step(unmark);
+        }
+        sqlite3_finalize(unmark);
+    }
     sqlite3_close(m_db);
 }
 
@@ -1267,7 +1637,13 @@ bool CSqliteSettingsStore::Open() {
         }
     }
     if (sqlite3_open_v2(name.c_str(), &m_db, flags | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) {
-        SetError(std::string("cannot open: ") + (m_db ? sqlite3_errmsg(m_db) : "out of memory"));
+        if (m_db == nullptr) {
+            SetError("cannot open: out of memory");
+            return false;
+        }
+        sqlite3_extended_result_codes(m_db, 1);
+        const Trouble trouble = ClassifyLast(m_db, !exists);
+        SetFailure(HeadlineOf(trouble), SqlProblem(m_db, trouble, "cannot open"));
         return false;
     }
     // SQLite opens a file it may not write for reading only.
@@ -1304,18 +1680,51 @@ bool CSqliteSettingsStore::Open() {
         objects = sqlite3_column_int64(marks, 2);
     }
     sqlite3_finalize(marks);
-    if (!read && exists && !m_bReadOnlyRetry &&
-        ((sqlite3_errcode(m_db) & 0xff) == SQLITE_CANTOPEN ||
-         (sqlite3_errcode(m_db) & 0xff) == SQLITE_READONLY)) {
-        // A file in a folder this process may not write: the files SQLite keeps beside a
-        // WAL database cannot be made, and reading needs none of them.
-        sqlite3_close(m_db);
-        m_db = nullptr;
-        return OpenReadOnly();
-    }
     if (!read) {
-        SetError(std::string("damaged or not a settings file (it was left unchanged): ") +
-                 sqlite3_errmsg(m_db));
+        const int code = sqlite3_extended_errcode(m_db);
+        const int primary = code & 0xff;
+        const int osError = OsErrorOf(m_db);
+        const Trouble trouble = Classify(code, osError, false);
+        if (exists && !m_bReadOnlyRetry && trouble != Trouble::Damaged &&
+            trouble != Trouble::Other) {
+            // The file is there, but SQLite could not make or grow the files it keeps beside a
+            // WAL database (a folder or medium this process may not write, a full disk, an
+            // I/O error there): reading needs none of them, so read the file as it is.
+            m_strOpenProblem = SqlProblem(m_db, Trouble::Other, "");  // SQLite's and the OS's
+            if (trouble == Trouble::DiskFull) {
+                m_pReadOnlyHeadline = kDiskFullHeadline;
+                m_strReadOnlyReason = "the disk is full; changes cannot be saved (" +
+                                      m_strOpenProblem + ")";
+            } else if (OsErrorIs(osError, std::errc::read_only_file_system)) {
+                m_pReadOnlyHeadline = kReadOnlyHeadline;
+                m_strReadOnlyReason =
+                    "the settings file is on a read-only file system; changes cannot be saved";
+            } else if (primary == SQLITE_CANTOPEN || primary == SQLITE_READONLY ||
+                       trouble == Trouble::ReadOnly) {
+                m_pReadOnlyHeadline = kReadOnlyHeadline;
+                m_strReadOnlyReason = "the settings file is read-only; changes cannot be saved";
+            } else {
+                m_pReadOnlyHeadline = kCannotWriteHeadline;
+                m_strReadOnlyReason =
+                    "cannot write beside the settings file; changes cannot be saved (" +
+                    m_strOpenProblem + ")";
+            }
+            sqlite3_close(m_db);
+            m_db = nullptr;
+            return OpenReadOnly();
+        }
+        if (trouble == Trouble::Damaged) {
+            SetFailure(kDamagedHeadline,
+                       std::string("damaged or not a settings file (it was left unchanged): ") +
+                           sqlite3_errmsg(m_db));
+        } else {
+            // Never "damaged": the file may well be whole, and must not be thrown away.
+            std::string reason = SqlProblem(m_db, Trouble::CannotRead, "");
+            if (!m_strOpenProblem.empty()) {
+                reason += "; before that: " + m_strOpenProblem;
+            }
+            SetFailure(kCannotReadHeadline, reason + " (the file was left unchanged)");
+        }
         return false;
     }
     if (applicationId == 0 && version == 0 && objects == 0) {
@@ -1330,20 +1739,39 @@ bool CSqliteSettingsStore::Open() {
                  " (the file was left unchanged)");
         return false;
     }
-    sqlite3_stmt* check = nullptr;
-    std::string result;
-    if (sqlite3_prepare_v2(m_db, "PRAGMA quick_check", -1, &check, nullptr) == SQLITE_OK &&
-        sqlite3_step(check) == SQLITE_ROW) {
-        result = reinterpret_cast<const char*>(sqlite3_column_text(check, 0));
-    } else {
-        result = sqlite3_errmsg(m_db);
+    // The whole file is read only after an unclean end: when a program that changed it did
+    // not close it (its mark is left), or when the file comes from a version that kept no
+    // marks. A clean file costs two small reads, however large it is.
+    std::int64_t writersTable = 0, writers = 1;
+    if (pragmaInt("SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = 'writers'",
+                  &writersTable) &&
+        writersTable == 1) {
+        m_bWritersTable = true;
+        if (!pragmaInt("SELECT count(*) FROM writers", &writers)) {
+            writers = 1;
+        }
     }
-    sqlite3_finalize(check);
+    const bool unclean = writers > 0;
+    if (unclean) {
+        m_bCheckedAtOpen = true;
+        std::string found;
+        const char* headline = nullptr;
+        if (!QuickCheck(m_db, &found, &headline)) {
+            SetFailure(headline, found);
+            return false;
+        }
+    }
     std::int64_t top = 0;
-    if (result != "ok" ||
-        !pragmaInt("SELECT count(*) FROM keys WHERE parent = 0 AND id = 1", &top) || top != 1) {
-        SetError("the settings file is damaged (it was left unchanged): " +
-                 (result != "ok" ? result : std::string("its top key is missing")));
+    if (!pragmaInt("SELECT count(*) FROM keys WHERE parent = 0 AND id = 1", &top)) {
+        const Trouble trouble = ClassifyLast(m_db, false);
+        SetFailure(HeadlineOf(trouble),
+                   SqlProblem(m_db, trouble, "cannot read the top key") +
+                       " (the file was left unchanged)");
+        return false;
+    }
+    if (top != 1) {
+        SetFailure(kDamagedHeadline,
+                   "the settings file is damaged (it was left unchanged): its top key is missing");
         return false;
     }
     sqlite3_db_config(m_db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
@@ -1351,9 +1779,31 @@ bool CSqliteSettingsStore::Open() {
         return false;
     }
     if (m_bReadOnly) {
-        SetFailure(kReadOnlyHeadline, "the settings file is read-only; changes cannot be saved");
+        if (m_pReadOnlyHeadline == nullptr) {
+            m_pReadOnlyHeadline = kReadOnlyHeadline;
+            m_strReadOnlyReason = "the settings file is read-only; changes cannot be saved";
+        }
+        SetFailure(m_pReadOnlyHeadline, m_strReadOnlyReason);
+    } else if (unclean) {
+        ClearWriterMarks();
     }
     return true;
+}
+
+void CSqliteSettingsStore::ClearWriterMarks() {
+    // The file was found whole: the marks left behind go, and with them those of programs still
+    // running, which put theirs back at their next change. Nothing waits here: when another
+    // program holds the write lock the marks stay, and the next open checks once more.
+    const int savedTimeout = m_nBusyTimeoutMs;
+    m_nBusyTimeoutMs = 0;
+    const std::string sql = std::string("BEGIN IMMEDIATE; ") + kCreateWriters +
+                            "; DELETE FROM writers; COMMIT";
+    if (sqlite3_exec(m_db, sql.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK) {
+        m_bWritersTable = true;
+    } else if (sqlite3_get_autocommit(m_db) == 0) {
+        sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+    }
+    m_nBusyTimeoutMs = savedTimeout;
 }
 
 bool CSqliteSettingsStore::OpenReadOnly() {
@@ -1368,7 +1818,8 @@ bool CSqliteSettingsStore::Initialize() {
         return false;
     }
     if (sqlite3_exec(m_db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) {
-        SetError(std::string("cannot create the settings file: ") + sqlite3_errmsg(m_db));
+        const Trouble trouble = ClassifyLast(m_db, true);
+        SetFailure(HeadlineOf(trouble), SqlProblem(m_db, trouble, "cannot create the settings file"));
         return false;
     }
     // Another process may have created the store while this one waited for the lock.
@@ -1388,7 +1839,8 @@ bool CSqliteSettingsStore::Initialize() {
         (objects == 0 &&
          sqlite3_exec(m_db, setup.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK) ||
         sqlite3_exec(m_db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) {
-        SetError(std::string("cannot create the settings file: ") + sqlite3_errmsg(m_db));
+        const Trouble trouble = ClassifyLast(m_db, true);
+        SetFailure(HeadlineOf(trouble), SqlProblem(m_db, trouble, "cannot create the settings file"));
         sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
         return false;
     }
@@ -1398,6 +1850,7 @@ bool CSqliteSettingsStore::Initialize() {
         m_db = nullptr;
         return Open();
     }
+    m_bWritersTable = true;
     sqlite3_db_config(m_db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
     return SetUpConnection();
 }
@@ -1409,7 +1862,8 @@ bool CSqliteSettingsStore::SetUpConnection() {
         return false;
     }
     if (sqlite3_exec(m_db, kConnectionSetup, nullptr, nullptr, nullptr) != SQLITE_OK) {
-        SetError(std::string("cannot set up the settings file: ") + sqlite3_errmsg(m_db));
+        const Trouble trouble = ClassifyLast(m_db, true);
+        SetFailure(HeadlineOf(trouble), SqlProblem(m_db, trouble, "cannot set up the settings file"));
         return false;
     }
     return true;
@@ -1434,7 +1888,9 @@ bool CSqliteSettingsStore::SwitchToWal() {
             break;
         }
         if (waited >= m_nBusyTimeoutMs) {
-            SetError(std::string("cannot set up the settings file: ") + sqlite3_errmsg(m_db));
+            const Trouble trouble = ClassifyLast(m_db, true);
+            SetFailure(HeadlineOf(trouble),
+                       SqlProblem(m_db, trouble, "cannot set up the settings file"));
             return false;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
@@ -1494,6 +1950,64 @@ std::vector<std::string> CSqliteSettingsStore::OpenFiles() const {
         files.push_back(SystemNameToSjis(m_strPath + suffix));
     }
     return files;
+}
+
+bool CSqliteSettingsStore::CheckedAtOpen() const {
+    return m_bCheckedAtOpen;
+}
+
+bool CSqliteSettingsStore::CheckIntegrity(std::string* problem) {
+    if (m_db == nullptr) {
+        *problem = m_strLastError;
+        return false;
+    }
+    const char* headline = nullptr;
+    std::string found;
+    if (!QuickCheck(m_db, &found, &headline)) {
+        *problem = m_strPath + ": " + found;
+        return false;
+    }
+    // What SQLite does not know of: the top key, the counter ahead of every id, and every
+    // key's record of values.
+    sqlite3_stmt* rows = nullptr;
+    int rc = sqlite3_prepare_v2(m_db,
+                                "SELECT (SELECT count(*) FROM keys WHERE parent = 0 AND id = 1),"
+                                " (SELECT max(id) FROM keys) < (SELECT min(next_id) FROM counter)",
+                                -1, &rows, nullptr);
+    std::string damage;
+    if (rc == SQLITE_OK && (rc = sqlite3_step(rows)) == SQLITE_ROW) {
+        if (sqlite3_column_int64(rows, 0) != 1) {
+            damage = "its top key is missing";
+        } else if (sqlite3_column_int64(rows, 1) != 1) {
+            damage = "its counter is behind its keys";
+        }
+        rc = SQLITE_DONE;
+    }
+    sqlite3_finalize(rows);
+    rows = nullptr;
+    if (rc == SQLITE_DONE && damage.empty()) {
+        rc = sqlite3_prepare_v2(m_db, "SELECT name, vals FROM keys", -1, &rows, nullptr);
+        while (rc == SQLITE_OK && (rc = sqlite3_step(rows)) == SQLITE_ROW) {
+            ValueMap values;
+            if (!DecodeValues(ColumnBytes(rows, 1), &values)) {
+                damage = "the values of key \"" + ColumnBytes(rows, 0) + "\" cannot be read";
+                rc = SQLITE_DONE;
+                break;
+            }
+            rc = SQLITE_OK;
+        }
+        sqlite3_finalize(rows);
+    }
+    if (rc != SQLITE_DONE) {
+        const Trouble trouble = ClassifyLast(m_db, false);
+        *problem = m_strPath + ": " + SqlProblem(m_db, trouble, "cannot check it");
+        return false;
+    }
+    if (!damage.empty()) {
+        *problem = m_strPath + ": the settings file is damaged: " + damage;
+        return false;
+    }
+    return true;
 }
 
 const std::string& CSqliteSettingsStore::Path() const {

@@ -13,9 +13,18 @@
 /// committed session survives a crash or power loss and a killed process leaves the file as
 /// its last commit left it.
 ///
-/// A store whose file or folder cannot be written (a read-only file, a read-only medium) opens
-/// read-only: IsReadOnly() is true, LastError() and LastFailure() say so, reads work and every
-/// change fails with that reason.
+/// A store whose file or folder cannot be written (a read-only file, a read-only medium, a full
+/// disk that leaves no room for the files SQLite keeps beside it) opens read-only: IsReadOnly()
+/// is true, LastError() and LastFailure() say which, reads work and every change fails with
+/// that reason. Failures say what happened: "the disk is full", "cannot read", "cannot write",
+/// "read-only"; only a file SQLite finds malformed (or whose own records cannot be read) is
+/// "damaged".
+///
+/// Opening reads only what it needs; the whole file is checked (PRAGMA quick_check) only after
+/// an unclean end. A store that changes the file leaves a mark in it (a row of the table
+/// `writers`, put in with its first change) and takes it out when it is destroyed; a mark found
+/// at open means a program ended without closing the file, and the check runs, after which the
+/// marks are cleared. CheckIntegrity() runs the check on request (tessora-reg check).
 ///
 /// A file that is not one of our stores (another program's SQLite database, any other file) or
 /// that is damaged is never written: the store reports the file and the problem through
@@ -71,19 +80,30 @@ class CSqliteSettingsStore : public ISettingsStore {
     /// whether or not they exist at the moment, as Shift_JIS names (platform/file_names.h).
     std::vector<std::string> OpenFiles() const override;
 
+    /// Reads the whole file (SQLite's quick_check, then the store's own records). TRUE when
+    /// nothing is wrong; otherwise `*problem` is "<path>: <what is wrong>" (damage, or what
+    /// kept the check from reading).
+    bool CheckIntegrity(std::string* problem) override;
+
     /// TRUE when the file was opened as a settings store.
     bool IsUsable() const;
+    /// TRUE when opening read the whole file to look for damage: after an unclean end (a
+    /// program that had changed the file ended without closing it) or for a file of an
+    /// earlier version without the marks that tell.
+    bool CheckedAtOpen() const;
     const std::string& Path() const;
 
   private:
     class Session;
     friend class Session;
+    struct Statements;
 
     bool Open();
     bool Initialize();
     bool SetUpConnection();
     bool SwitchToWal();
     bool OpenReadOnly();
+    void ClearWriterMarks();
     void SetError(const std::string& problem);
     /// Records a failure: `headline` is Shift_JIS text before the file's name, `reason` the
     /// problem (SQLite's text or the store's own).
@@ -94,10 +114,20 @@ class CSqliteSettingsStore : public ISettingsStore {
     std::string m_strPath;
     int m_nBusyTimeoutMs;
     bool m_bReadOnly = false;
+    // Why changes are refused in a store opened for reading (a read-only file or medium, a full
+    // disk); the headline is Shift_JIS.
+    const char* m_pReadOnlyHeadline = nullptr;
+    std::string m_strReadOnlyReason;
+    std::string m_strOpenProblem;  // why the first open for writing failed
+    bool m_bCheckedAtOpen = false;
+    bool m_bWritersTable = false;  // the table of writers' marks exists in the file
+    bool m_bMarked = false;        // this store's mark is in the file: remove it when closing
+    std::int64_t m_nWriterToken = 0;
     bool m_bReadOnlyRetry = false;  // opened again for reading after a read-write open failed
     SystemError m_lastFailure;
     std::int64_t m_nBusySinceMs = 0;  // when the current wait for the file's lock began
     sqlite3* m_db = nullptr;
+    std::unique_ptr<Statements> m_pStatements;  // of m_db
     std::weak_ptr<Session> m_active;
     std::string m_strLastError;
 };

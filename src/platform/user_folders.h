@@ -2,6 +2,7 @@
 /// The user's own folders, as the system names them.
 
 #include <string>
+#include <string_view>
 
 namespace tessora {
 
@@ -18,5 +19,14 @@ std::string UserStateFolder();
 /// readable by the user alone (0700). TRUE when it exists as a folder afterwards; otherwise
 /// FALSE with the system's reason (its encoding) in `osReason`.
 bool CreateUserFolder(const std::string& folder, std::string* osReason);
+
+/// The system's folder for temporary files, in the system's spelling, without a trailing
+/// separator: $TMPDIR when set and not empty, else "/tmp" on Linux; GetTempPathW on Windows.
+std::string SystemTempFolder();
+
+/// TRUE when `path` (the system's spelling, or Shift_JIS: only ASCII is looked at) names a
+/// place without a current folder: "/..." on Linux; "C:\...", "C:/..." or "\\server\..."
+/// on Windows.
+bool IsAbsoluteSystemPath(std::string_view path);
 
 }  // namespace tessora

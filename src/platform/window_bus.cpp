@@ -56,13 +56,23 @@ std::string WindowClassBusPrefix(std::string_view windowClass) {
     return prefix;
 }
 
-std::string WindowBusName(std::string_view windowClass, std::string_view uniqueName) {
+std::string WindowErrorName(std::string_view code) {
+    bool valid = !code.empty() && code.size() <= 64;
+    for (std::size_t i = 0; valid && i < code.size(); ++i) {
+        const auto c = static_cast<unsigned char>(code[i]);
+        const bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+        valid = letter || (i > 0 && IsAsciiDigit(c));
+    }
+    return std::string(kWindowErrorPrefix) + (valid ? std::string(code) : std::string("Failed"));
+}
+
+std::string WindowBusName(std::string_view windowClass, std::string_view windowToken) {
     std::string name = WindowClassBusPrefix(windowClass);
     if (name.empty()) {
         return {};
     }
     name += 'w';
-    for (char c : uniqueName) {
+    for (char c : windowToken) {
         if (c == ':') {
             continue;
         }

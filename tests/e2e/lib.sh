@@ -23,6 +23,7 @@ failures=0
 xvfb_pid=
 
 e2e_cleanup() {
+    drop_clipboard
     [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
     rm -rf "$work"
 }
@@ -79,6 +80,35 @@ start_editor() {
 
 keys() { xdotool key --delay 60 "$@"; }
 type_text() { xdotool type --delay 40 "$1"; }
+
+# Text beyond ASCII goes in through the clipboard: xdotool types characters missing from the
+# keyboard map unreliably under load. own_clipboard TEXT makes a helper hold TEXT on the
+# clipboard (until drop_clipboard or the end of the script), so ctrl+v pastes it; paste_text
+# TEXT does both.
+clip=$build/tests/ui/clipboard_owner
+clip_pid=
+own_clipboard() {
+    drop_clipboard
+    [ -x "$clip" ] || {
+        fail "no clipboard helper $clip"
+        return 1
+    }
+    "$clip" "$1" >"$work/clip.out" 2>&1 &
+    clip_pid=$!
+    for _ in $(seq 100); do
+        grep -q ready "$work/clip.out" 2>/dev/null && return 0
+        sleep 0.1
+    done
+    fail "the clipboard helper did not start: $(cat "$work/clip.out")"
+    return 1
+}
+drop_clipboard() {
+    [ -n "$clip_pid" ] || return 0
+    kill "$clip_pid" 2>/dev/null
+    wait "$clip_pid" 2>/dev/null
+    clip_pid=
+}
+paste_text() { own_clipboard "$1" && xdotool key --clearmodifiers ctrl+v; }
 
 # Waits up to 15 s for the editor to end; returns 1 if it is still running. The editor ends
 # once the mailer has started, which may be before the fake mailer has made its record, so this

@@ -16,6 +16,7 @@
 
 #include "core/settings/settings_key_suite.h"
 #include "platform/settings_location.h"
+#include "platform/test_support.h"
 
 namespace tessora {
 namespace testing_store {
@@ -190,7 +191,8 @@ TEST(SqliteSettingsStore, ForeignOrDamagedFilesAreLeftUnchanged) {
         sqlite3_exec(db, "CREATE TABLE t(x); INSERT INTO t VALUES(1);", nullptr, nullptr, nullptr);
         sqlite3_close(db);
     }
-    // One of ours with a page overwritten in the middle.
+    // One of ours with a page overwritten in the middle, left by a program that ended without
+    // closing it (its mark is still in the file), so that the next open reads the whole file.
     const std::string damaged = folder.File("damaged.db");
     {
         CSqliteSettingsStore store(damaged);
@@ -204,6 +206,8 @@ TEST(SqliteSettingsStore, ForeignOrDamagedFilesAreLeftUnchanged) {
     {
         sqlite3* db = nullptr;
         ASSERT_EQ(sqlite3_open(damaged.c_str(), &db), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(db, "INSERT INTO writers VALUES(42)", nullptr, nullptr, nullptr),
+                  SQLITE_OK);
         sqlite3_exec(db, "PRAGMA wal_checkpoint(TRUNCATE); PRAGMA journal_mode=DELETE", nullptr,
                      nullptr, nullptr);
         sqlite3_close(db);
@@ -529,6 +533,10 @@ TEST(SqliteSettingsStore, ACommitBetweenReadAndWriteIsJoinedOrRefusedNeverLost) 
              return r.CreateSubKey("AddressBook\\Address0").SetString("Title", "x");
          },
          false},
+        {"looked-up key removed",
+         [](CSettingsRootKey& r) { r.OpenSubKey("AddressBook\\Address1", false); },
+         [](CSettingsRootKey& r) { r.OpenSubKey(kAddressBookKey.name, false).DeleteSubKey("Address1"); },
+         [](CSettingsRootKey& r) { return r.SetDWord(kMailerType.name, 2); }, false},
         {"key found missing was created",
          [](CSettingsRootKey& r) { r.OpenSubKey("Position", false); },
          [](CSettingsRootKey& r) { r.CreateSubKey("Position").SetDWord("Left", 1); },
@@ -585,29 +593,14 @@ TEST(SqliteSettingsStore, ACommitBetweenReadAndWriteIsJoinedOrRefusedNeverLost) 
             EXPECT_EQ(
                 ReadSetting(root.OpenSubKey("AddressBook\\Address0", false), kAddressEntryTitle),
                 "T0");
+        } else if (std::string(c.name) == "looked-up key removed") {
+            EXPECT_FALSE(root.OpenSubKey("AddressBook\\Address1", false).IsOpen());
+            EXPECT_EQ(ReadSetting(root, kMailerType), 100u);
         } else {
             EXPECT_EQ(root.OpenSubKey("Position", false).GetDWord("Left", 0), 1u);
             EXPECT_EQ(ReadSetting(root, kMailerType), 100u);
         }
     }
-}
-
-// Runs `check` in a child process that cannot override file permissions (as the superuser
-// would): the exit code of `check`, or 77 when no such user can be had.
-int RunUnprivileged(const std::function<int()>& check) {
-    std::fflush(nullptr);
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) {
-            ::_exit(77);
-        }
-        ::_exit(check());
-    }
-    int status = 0;
-    if (pid < 0 || ::waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) {
-        return -1;
-    }
-    return WEXITSTATUS(status);
 }
 
 TEST(SqliteSettingsStore, AReadOnlyFileOrFolderOpensForReading) {
@@ -626,7 +619,7 @@ TEST(SqliteSettingsStore, AReadOnlyFileOrFolderOpensForReading) {
         const fs::path dir = fs::path(path).parent_path();
         fs::permissions(path, c.fileReadOnly ? fs::perms(0444) : fs::perms(0666));
         fs::permissions(dir, c.folderReadOnly ? fs::perms(0555) : fs::perms(0777));
-        const int result = RunUnprivileged([&path] {
+        const int result = test::RunUnprivileged([&path] {
             if (::access(path.c_str(), W_OK) == 0 &&
                 ::access(fs::path(path).parent_path().c_str(), W_OK) == 0) {
                 return 77;  // permissions are not enforced here
@@ -664,6 +657,106 @@ TEST(SqliteSettingsStore, AReadOnlyFileOrFolderOpensForReading) {
         EXPECT_EQ(result, 0);
         EXPECT_EQ(ReadAll(path), before);
     }
+}
+
+// Runs `work` in a child process that ends without destroying anything (as a crash or a kill
+// would end it); TRUE when the child got that far.
+bool RunAndVanish(const std::function<void()>& work) {
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        work();
+        ::_exit(0);
+    }
+    int status = 0;
+    return pid > 0 && ::waitpid(pid, &status, 0) == pid && WIFEXITED(status) &&
+           WEXITSTATUS(status) == 0;
+}
+
+TEST(SqliteSettingsStore, TheWholeFileIsCheckedOnlyAfterAnUncleanEnd) {
+    TempFolder folder;
+    const std::string path = folder.File("settings.db");
+    WriteSampleStore(path);
+    const auto checkedAtOpen = [&path] {
+        CSqliteSettingsStore store(path);
+        EXPECT_TRUE(store.IsUsable()) << store.LastError();
+        return store.CheckedAtOpen();
+    };
+    EXPECT_FALSE(checkedAtOpen());  // closed cleanly
+    // A program that only read and then vanished leaves nothing to check.
+    ASSERT_TRUE(RunAndVanish([&path] {
+        auto* store = new CSqliteSettingsStore(path);
+        CSettingsRootKey root(*store, kMakerName, kProductName);
+        ReadSetting(root, kMailerType);
+    }));
+    EXPECT_FALSE(checkedAtOpen());
+    // One that changed the file and vanished: the next open reads the whole file, finds it
+    // whole, keeps the change and clears the mark, so the open after that is cheap again.
+    ASSERT_TRUE(RunAndVanish([&path] {
+        auto* store = new CSqliteSettingsStore(path);
+        CSettingsRootKey root(*store, kMakerName, kProductName);
+        root.SetDWord(kKanjiCode.name, 1);
+    }));
+    {
+        CSqliteSettingsStore store(path);
+        EXPECT_TRUE(store.CheckedAtOpen());
+        CSettingsRootKey root(store, kMakerName, kProductName);
+        EXPECT_EQ(ReadSetting(root, kKanjiCode), 1u);
+    }
+    EXPECT_FALSE(checkedAtOpen());
+    // Two programs with changes: the one that closes cleanly takes only its own mark away. (A
+    // program that opens the file after an unclean end and finds it whole clears every mark:
+    // what the others wrote until then is checked, and they mark their next change anew.)
+    ASSERT_TRUE(RunAndVanish([&path] {
+        auto* store = new CSqliteSettingsStore(path);
+        CSqliteSettingsStore other(path);
+        if (!CSettingsRootKey(other, kMakerName, kProductName).SetDWord(kMailerType.name, 3)) {
+            ::_exit(1);
+        }
+        if (!CSettingsRootKey(*store, kMakerName, kProductName).SetDWord(kKanjiCode.name, 0)) {
+            ::_exit(1);
+        }
+    }));
+    EXPECT_TRUE(checkedAtOpen());
+    // A file from a version that kept no marks is checked once.
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db, "DROP TABLE writers", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(db);
+    EXPECT_TRUE(checkedAtOpen());
+    EXPECT_FALSE(checkedAtOpen());
+}
+
+TEST(SqliteSettingsStore, DamageLeftByACleanEndIsFoundByTheCheck) {
+    TempFolder folder;
+    const std::string path = folder.File("settings.db");
+    WriteSampleStore(path);
+    {
+        CSqliteSettingsStore store(path);
+        std::string problem;
+        EXPECT_TRUE(store.CheckIntegrity(&problem)) << problem;
+    }
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(
+        sqlite3_exec(db, "UPDATE keys SET vals = x'ff0000' WHERE name = CAST('Reply' AS BLOB)",
+                     nullptr, nullptr, nullptr),
+        SQLITE_OK);
+    sqlite3_close(db);
+    CSqliteSettingsStore store(path);
+    EXPECT_TRUE(store.IsUsable());
+    EXPECT_FALSE(store.CheckedAtOpen());
+    std::string problem;
+    EXPECT_FALSE(store.CheckIntegrity(&problem));
+    EXPECT_NE(problem.find(path), std::string::npos) << problem;
+    EXPECT_NE(problem.find("damaged"), std::string::npos) << problem;
+    EXPECT_NE(problem.find("\"Reply\""), std::string::npos) << problem;
+    // Reading the damaged key says so too, with the headline for damage.
+    CSettingsRootKey root(store, kMakerName, kProductName);
+    EXPECT_EQ(ReadSetting(root.OpenSubKey("Reply", false), kQuoteMark), ">");
+    // 設定ﾌｧｲﾙが壊れています
+    EXPECT_TRUE(StartsWith(root.GetLastFailure().m_strText,
+                           "\x90\xdd\x92\xe8\xcc\xa7\xb2\xd9\x82\xaa\x89\xf3\x82\xea\x82\xc4"
+                           "\x82\xa2\x82\xdc\x82\xb7"));
 }
 
 TEST(SettingsLocation, EnvironmentChoosesTheFile) {

@@ -4,6 +4,7 @@
 #include <signal.h>
 #include <sys/socket.h>
 #include <sys/un.h>
+#include <systemd/sd-bus.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -222,6 +223,44 @@ TEST_F(WindowBusTest, ACommandThatThrowsFailsForTheSenderOnly) {
     EXPECT_TRUE(m_windows->FindWindow("PGPtray", nullptr));  // still serving
 }
 
+TEST_F(WindowBusTest, CallCommandTellsHowTheCallEnded) {
+    WindowCommandFailure failure;
+    EXPECT_EQ(m_windows->CallCommand("PGPtray_Hidden_Window", 40017, 5000, &failure),
+              WindowCommandResult::NoWindow);
+    auto window = m_windows->RegisterWindow("PGPtray_Hidden_Window", false, [](int n) {
+        if (n == 40017)
+            throw WindowCommandError("NoRecipient", "\xE5\x8F\x97\xE5\x8F\x96\xE4\xBA\xBA");
+        if (n == 40018)
+            throw WindowCommandError("not a code!", "odd");
+        if (n == 40007)
+            throw std::runtime_error("plain");
+    });
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(m_windows->CallCommand("PGPtray_Hidden_Window", 1, 5000, &failure),
+              WindowCommandResult::Done);
+    const struct {
+        int command;
+        const char* code;
+        const char* text;
+    } cases[] = {
+        // The text is carried as the window wrote it (UTF-8 on the bus).
+        {40017, "NoRecipient", "\xE5\x8F\x97\xE5\x8F\x96\xE4\xBA\xBA"},
+        {40018, "Failed", "odd"},  // a code that cannot name an error
+        {40007, "", "plain"},      // any other exception: no code of the window's
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.command);
+        failure = {};
+        EXPECT_EQ(m_windows->CallCommand("PGPtray_Hidden_Window", c.command, 5000, &failure),
+                  WindowCommandResult::Failed);
+        EXPECT_EQ(failure.strCode, c.code);
+        EXPECT_EQ(failure.strText, c.text);
+    }
+    EXPECT_EQ(WindowErrorName("NoKey"), "org.tessora.Window.Error.NoKey");
+    EXPECT_EQ(WindowErrorName("1x"), "org.tessora.Window.Error.Failed");
+    EXPECT_EQ(WindowErrorName(""), "org.tessora.Window.Error.Failed");
+}
+
 TEST_F(WindowBusTest, ACommandThatTakesTooLongRunsOutOfTime) {
     std::atomic<bool> handled{false};
     auto window = m_windows->RegisterWindow("PGPtray", false, [&](int) {
@@ -233,6 +272,10 @@ TEST_F(WindowBusTest, ACommandThatTakesTooLongRunsOutOfTime) {
         test::TimeMs([&] { EXPECT_FALSE(m_windows->SendCommand("PGPtray", 40017, 300)); });
     EXPECT_LT(ms, 1400);
     EXPECT_FALSE(handled);
+    EXPECT_TRUE(WaitUntil([&] { return handled.load(); }));
+    handled = false;
+    EXPECT_EQ(m_windows->CallCommand("PGPtray", 40017, 300, nullptr),
+              WindowCommandResult::NoAnswer);
     EXPECT_TRUE(WaitUntil([&] { return handled.load(); }));
 }
 
@@ -256,6 +299,112 @@ TEST_F(WindowBusTest, TwoWindowsOfOneClassLiveSideBySide) {
     }));
     EXPECT_TRUE(m_windows->SendCommand("Dravena", 8, 5000));
     EXPECT_EQ(other.Commands(), std::vector<int>{8});
+}
+
+/// Another program on the bus that holds well-known names and serves nothing under them: a
+/// call to one of its names is answered with "unknown object" by its bus library. It takes its
+/// names first, then serves on a thread of its own (a bus connection is not shared between
+/// threads).
+class CSquatter {
+  public:
+    CSquatter() {
+        if (sd_bus_open_user(&m_pBus) < 0) {
+            m_pBus = nullptr;
+        }
+    }
+    ~CSquatter() {
+        m_bStop = true;
+        if (m_thread.joinable()) {
+            m_thread.join();
+        }
+        if (m_pBus != nullptr) {
+            sd_bus_flush_close_unref(m_pBus);
+        }
+    }
+    CSquatter(const CSquatter&) = delete;
+    CSquatter& operator=(const CSquatter&) = delete;
+
+    /// The connection's unique name; empty without a bus.
+    std::string UniqueName() const {
+        const char* unique = nullptr;
+        return m_pBus != nullptr && sd_bus_get_unique_name(m_pBus, &unique) >= 0 ? unique : "";
+    }
+    /// Takes `name` (before Serve); FALSE when the bus refused.
+    bool Take(const std::string& name) { return sd_bus_request_name(m_pBus, name.c_str(), 0) >= 0; }
+    void Serve() {
+        m_thread = std::thread([this] {
+            while (!m_bStop) {
+                if (sd_bus_process(m_pBus, nullptr) > 0) {
+                    continue;
+                }
+                sd_bus_wait(m_pBus, 20000);
+            }
+        });
+    }
+
+  private:
+    sd_bus* m_pBus = nullptr;
+    std::atomic<bool> m_bStop{false};
+    std::thread m_thread;
+};
+
+/// The names on the bus under `prefix` that `exceptOwner` does not own, asked on a connection
+/// of its own.
+std::vector<std::string> NamesNotOwnedBy(const std::string& prefix, const std::string& exceptOwner) {
+    std::vector<std::string> names;
+    sd_bus* bus = nullptr;
+    if (sd_bus_open_user(&bus) < 0) {
+        return names;
+    }
+    char** acquired = nullptr;
+    if (sd_bus_list_names(bus, &acquired, nullptr) >= 0 && acquired != nullptr) {
+        for (char** it = acquired; *it != nullptr; ++it) {
+            sd_bus_creds* creds = nullptr;
+            const char* owner = nullptr;
+            if (std::strncmp(*it, prefix.c_str(), prefix.size()) == 0 &&
+                sd_bus_get_name_creds(bus, *it, SD_BUS_CREDS_UNIQUE_NAME, &creds) >= 0 &&
+                sd_bus_creds_get_unique_name(creds, &owner) >= 0 && exceptOwner != owner) {
+                names.emplace_back(*it);
+            }
+            sd_bus_creds_unref(creds);
+            std::free(*it);
+        }
+        std::free(acquired);
+    }
+    sd_bus_flush_close_unref(bus);
+    return names;
+}
+
+TEST_F(WindowBusTest, ASquatterOnTheForeseeableNamesDoesNotKeepAWindowOffTheBus) {
+    CSquatter squatter;
+    const std::string unique = squatter.UniqueName();  // ":1.N"
+    ASSERT_EQ(unique.rfind(":1.", 0), 0u) << unique;
+    // The names the next connections' unique ids would give, the squatter's own among them.
+    const int next = std::atoi(unique.c_str() + 3);
+    for (int id = next; id < next + 64; ++id) {
+        const std::string name = WindowBusName("Dravena", ":1." + std::to_string(id));
+        ASSERT_TRUE(squatter.Take(name)) << name;
+    }
+    squatter.Serve();
+    CommandLog log;
+    auto window = m_windows->RegisterWindow("Dravena", false, log.Handler());
+    ASSERT_NE(window, nullptr);
+    // The window has a name of its own under the class prefix, not one anyone could foresee.
+    const std::string prefix = WindowClassBusPrefix("Dravena");
+    std::vector<std::string> own = NamesNotOwnedBy(prefix, unique);
+    ASSERT_EQ(own.size(), 1u);
+    const std::string element = own[0].substr(prefix.size());
+    EXPECT_EQ(element.size(), 33u) << element;
+    EXPECT_EQ(element[0], 'w') << element;
+    EXPECT_EQ(element.find_first_not_of("0123456789abcdef", 1), std::string::npos) << element;
+    // Lookups and commands pass over the squatter's names, which serve no window.
+    EXPECT_TRUE(m_windows->FindWindow("Dravena", nullptr));
+    EXPECT_TRUE(m_windows->SendCommand("Dravena", 32771, 5000));
+    EXPECT_EQ(log.Commands(), std::vector<int>{32771});
+    // A second window of the class draws another name.
+    auto second = m_windows->RegisterWindow("Dravena", false, nullptr);
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(NamesNotOwnedBy(prefix, unique).size(), 2u);
 }
 
 TEST_F(WindowBusTest, TheFakeAlMail16RegistersOnlyAfterADelay) {

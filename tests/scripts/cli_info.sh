@@ -28,6 +28,13 @@ if [ -x "$tessora" ]; then
     check "$tessora" --help '^Usage: tessora '
     check "$tessora" --version '^tessora [0-9]+\.[0-9]+'
 fi
+pgptray=$build/tools/tessora-pgptray/tessora-pgptray
+if [ -x "$pgptray" ]; then
+    check "$pgptray" --help '^Usage: tessora-pgptray '
+    check "$pgptray" --version '^tessora-pgptray [0-9]+\.[0-9]+'
+    timeout 10 "$pgptray" --no-such-option >/dev/null 2>&1
+    [ $? -eq 2 ] || fail "tessora-pgptray took an unknown option"
+fi
 check "$reg" --version '^tessora-reg [0-9]+\.[0-9]+'
 check "$reg" --help '--version'
 [ -e "$TESSORA_SETTINGS" ] && fail "the settings file was created"

@@ -107,7 +107,8 @@ settings
 
 # 6. Characters Shift_JIS cannot hold are named; answering No writes nothing.
 start_editor && {
-    type_text "price €5"
+    type_text "price "
+    paste_text "€5"
     send_keys
     box=$(wait_box) || fail "no question about unencodable characters"
     [ -e "$TESSORA_FAKE_RECORD/mailer.argv" ] && fail "sent without asking about €"

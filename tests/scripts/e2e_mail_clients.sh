@@ -133,8 +133,8 @@ edit_in_tessora() {
         sleep 0.1
     done
     xdotool key --delay 60 ctrl+Home
-    # Typed through the keymap one character at a time (xdotool remaps a spare key for each).
-    xdotool type --delay 80 "$1"
+    # Pasted: xdotool types characters missing from the keymap unreliably under load.
+    paste_text "$1"
     xdotool key --delay 60 Return
     # With TESSORA_SCREENSHOT_DIR set, the picture for the user guide ($shot names it).
     if [ -n "${TESSORA_SCREENSHOT_DIR:-}" ] && [ -n "${shot:-}" ]; then

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# The real editor as a new user meets it: no settings at all, the settings sheet opened from the
-# tool bar, the general mailer chosen and its program typed, OK; the next Send hands the file
-# to that program. A sheet cancelled after typing stores nothing.
+# The real editor as a new user meets it: no settings at all, so the first start says that the
+# default mailer cannot work here and offers the mailer page (said once); the settings sheet
+# opened from the tool bar, the general mailer chosen and its program typed, OK; the next Send
+# hands the file to that program. A sheet cancelled after typing stores nothing.
 set -uo pipefail
 build=$1
 if [ -z "${DBUS_SESSION_BUS_ADDRESS:-}" ]; then
@@ -32,7 +33,43 @@ wait_sheet_closed() {
     return 1
 }
 
+# 0. The first start on a fresh profile: the notice over the editor's window; Yes (the key y)
+# opens the settings sheet; Cancel there chooses nothing, and the notice is remembered; Send
+# then tells why it cannot hand the message over.
 rm -f "$TESSORA_SETTINGS"*
+"$tessora" >"$work/editor.log" 2>&1 &
+editor_pid=$!
+win=$(timeout 20 xdotool search --sync --onlyvisible --name ' - Tessora$' | head -n1)
+if [ -z "$win" ] || ! box=$(wait_box); then
+    fail "no notice about the mailer on a fresh profile"
+else
+    xdotool windowfocus --sync "$box" 2>/dev/null
+    keys y
+    if sheet=$(timeout 10 xdotool search --sync --onlyvisible --name '^Tessoraの設定$' | head -n1) &&
+        [ -n "$sheet" ]; then
+        xdotool windowfocus --sync "$sheet" 2>/dev/null
+        keys Escape
+        wait_sheet_closed || fail "the sheet opened from the notice did not close on Escape"
+    else
+        fail "Yes to the notice opened no settings sheet"
+    fi
+    [ "$("$reg" query '' MailerNoticeGiven 2>/dev/null | cut -f3)" = "0x00000001 (1)" ] ||
+        fail "the notice was not remembered"
+    "$reg" query '' MailerType >/dev/null 2>&1 && fail "the notice chose a mailer"
+    # Still no mailer chosen: Send is no dead end, it says why and keeps the editor open.
+    xdotool windowfocus --sync "$win" 2>/dev/null
+    send_keys
+    if box=$(wait_box); then
+        xdotool windowfocus --sync "$box" 2>/dev/null
+        keys Return
+    else
+        fail "Send without a chosen mailer said nothing"
+    fi
+    kill -0 "$editor_pid" 2>/dev/null || fail "Send without a chosen mailer ended the editor"
+fi
+stop_editor
+
+# The same profile from here on: the notice is not given again (the steps below would meet it).
 start_editor && {
     type_text "hello"
     # 1. Cancel after choosing and typing: nothing stored, the editor keeps its mailer.
@@ -47,6 +84,8 @@ start_editor && {
     else
         fail "the settings button opened no sheet"
     fi
+    box=$(xdotool search --onlyvisible --name '^Tessora$' 2>/dev/null | grep -v "^$win\$" | head -n1)
+    [ -n "$box" ] && fail "the notice came again on the second start"
     # 2. The general mailer with its program, OK.
     if open_sheet; then
         keys Tab End Tab ctrl+a

@@ -35,28 +35,6 @@ wait_gone() {
     return 1
 }
 
-# Japanese text goes in through the clipboard: xdotool types characters missing from the
-# keyboard map unreliably under load. own_clipboard TEXT makes a helper hold TEXT on the
-# clipboard (until drop_clipboard), so ctrl+v pastes it.
-clip=$build/tests/ui/clipboard_owner
-clip_pid=
-own_clipboard() {
-    drop_clipboard
-    "$clip" "$1" >"$work/clip.out" 2>&1 &
-    clip_pid=$!
-    for _ in $(seq 100); do
-        grep -q ready "$work/clip.out" 2>/dev/null && return 0
-        sleep 0.1
-    done
-    fail "the clipboard helper did not start: $(cat "$work/clip.out")"
-    return 1
-}
-drop_clipboard() {
-    [ -n "$clip_pid" ] || return 0
-    kill "$clip_pid" 2>/dev/null
-    wait "$clip_pid" 2>/dev/null
-    clip_pid=
-}
 [ -x "$clip" ] || { echo "SKIP: no $clip"; exit 0; }
 
 # The settings button is the fifth slot of the main tool bar (after New, Open, Save and a

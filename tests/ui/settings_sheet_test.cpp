@@ -445,6 +445,39 @@ class SettingsSheetTest : public QObject {
         QVERIFY(f.holder.Get()->m_bRemoveAfterSend);
     }
 
+    void winePrefixIsShownPerMailerAndStoredOnOk() {
+#if defined(Q_OS_WIN)
+        QSKIP("Windows programs run natively on Windows: there is no Wine prefix");
+#endif
+        Fixture f;
+        f.SetMailerType(MAILER_ALMAIL32);
+        f.SetString(kAlMail32Key.path, "WinePrefix", "/home/u/.wine-al32");
+        f.Prepare();
+        CSettingSheet sheet(f.holder, f.prompts);
+        sheet.OnInitDialog();
+        CMailerPage& page = sheet.m_mailerPage;
+        QLineEdit* prefix = page.WinePrefixEdit();
+        QVERIFY(prefix != nullptr);
+        QCOMPARE(prefix->text(), u"/home/u/.wine-al32"_s);
+        auto* label = page.findChild<QLabel*>(QString::number(CMailerPage::IDC_WINE_PREFIX_LABEL));
+        QVERIFY(label != nullptr);
+        QCOMPARE(label->buddy(), prefix);
+        QCOMPARE(prefix->accessibleName(), label->text());
+
+        // Each mailer has its own; a typed one survives switching and is stored with OK.
+        Choose(page, MAILER_ALMAIL16);
+        QCOMPARE(prefix->text(), QString());
+        Type(prefix, u"/home/u/.wine-al16"_s);
+        Choose(page, MAILER_ALMAIL32);
+        QCOMPARE(prefix->text(), u"/home/u/.wine-al32"_s);
+        Choose(page, MAILER_ALMAIL16);
+        QCOMPARE(prefix->text(), u"/home/u/.wine-al16"_s);
+        sheet.accept();
+        QCOMPARE(f.GetString(kAlMail16Key.path, "WinePrefix"), std::string("/home/u/.wine-al16"));
+        QCOMPARE(f.holder.Get()->m_strWinePrefix, std::string("/home/u/.wine-al16"));
+        QCOMPARE(f.GetString(kAlMail32Key.path, "WinePrefix"), std::string("/home/u/.wine-al32"));
+    }
+
     void pagesNeverShownWriteNothing() {
         Fixture f;
         f.Prepare();

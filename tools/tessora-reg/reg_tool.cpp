@@ -41,6 +41,9 @@ const char kUsage[] =
     "  add KEY VALUE TYPE DATA  store a value, creating KEY when missing; TYPE is REG_SZ or\n"
     "                           REG_DWORD (DATA decimal, or hexadecimal with \"0x\")\n"
     "  delete KEY [VALUE]       delete KEY with everything below it, or one value of KEY\n"
+    "  check                    read the whole settings file looking for damage (opening\n"
+    "                           does so only after a program ended without closing it);\n"
+    "                           prints \"no damage found\" or what is wrong\n"
     "  --help                   show this text (also after any command)\n"
     "  --version                show the version\n"
     "\n"
@@ -104,8 +107,11 @@ class Tool {
         if (command == "delete" && n >= 1 && n <= 2) {
             return Delete(args[1], n == 2 ? &args[2] : nullptr);
         }
+        if (command == "check" && n == 0) {
+            return Check();
+        }
         if (command == "export" || command == "import" || command == "query" || command == "add" ||
-            command == "delete") {
+            command == "delete" || command == "check") {
             return Usage("wrong number of arguments for \"" + command + "\"");
         }
         return Usage("unknown command \"" + command + "\"");
@@ -477,6 +483,21 @@ class Tool {
             }
         }
         return Commit();
+    }
+
+    int Check() {
+        if (!Open()) {
+            return kRegToolFailed;
+        }
+        m_session->Rollback();  // the check reads the file as it is, outside a unit of work
+        m_session.reset();
+        std::string problem;
+        if (!m_store->CheckIntegrity(&problem)) {
+            return Fail(problem.find(m_storeName) == std::string::npos ? m_storeName + ": " + problem
+                                                                         : problem);
+        }
+        std::fprintf(m_out, "%s: no damage found\n", m_storeName.c_str());
+        return kRegToolOk;
     }
 
     const RegToolStoreOpener& m_openStore;

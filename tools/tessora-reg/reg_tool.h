@@ -1,5 +1,5 @@
 #pragma once
-/// The commands of tessora-reg: export, import, query, add, delete and --help.
+/// The commands of tessora-reg: export, import, query, add, delete, check and --help.
 
 #include <cstdio>
 #include <functional>

@@ -88,7 +88,8 @@ void CAlMail16Mailer::AppendSignatureHeader(std::string& header, const char* tit
 
 bool CAlMail16Mailer::Send(const std::string& fileName) {
     ClearLastError();
-    const MailerServices& services = GetServices();
+    // Al-Mail and AlSend.exe run in one place (under Wine on Linux: the same prefix).
+    const MailerServices services = ServicesFor(m_strExecPath);
     if (services.windows == nullptr ||
         !services.windows->FindWindow(kAlMail16WindowClass, nullptr)) {
         if (m_strExecPath.empty()) {
@@ -114,7 +115,7 @@ bool CAlMail16Mailer::Send(const std::string& fileName) {
     if (!RunProgram({m_strMailerPath, "/H=" + fileName}, &process)) {
         return false;
     }
-    return FinishSend(fileName, process);
+    return FinishSend(fileName, process, m_strMailerPath);
 }
 
 bool CAlMail16Mailer::FillAddressTree(AddressTree& tree) {

@@ -87,14 +87,14 @@ bool CAlMail32Mailer::Send(const std::string& fileName) {
     if (!RunProgram({m_strMailerPath, "/file:" + fileName}, &process)) {
         return false;
     }
-    if (WaitForMailerWindow(GetServices(), kAlMail32WindowClass, false, kMailerWindowTimeoutMs,
+    if (WaitForMailerWindow(ServicesFor(m_strMailerPath), kAlMail32WindowClass, false, kMailerWindowTimeoutMs,
                             kWindowPollMs) != WindowWaitResult::Ready) {
         SetLastError(MailerWindowFailureMessage(
             std::string(kWindowDidNotComeUp) + " (" + kAlMail32WindowClass + ")", m_strMailerPath,
             fileName));
         return false;
     }
-    return FinishSend(fileName, process);
+    return FinishSend(fileName, process, m_strMailerPath);
 }
 
 bool CAlMail32Mailer::FillAddressTree(AddressTree& tree) {

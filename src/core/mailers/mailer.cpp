@@ -74,7 +74,22 @@ CSettingsKey MailerServices::OpenProductKey() const {
     return tessora::OpenProductKey(*settings);
 }
 
+MailerServices MailerServices::ForProgram(std::string_view program,
+                                          std::string_view winePrefix) const {
+    MailerServices services = *this;
+    ProgramPlace place;
+    if (places != nullptr && places->PlaceFor(program, winePrefix, &place)) {
+        services.launcher = place.launcher;
+        services.windows = place.windows;
+    }
+    return services;
+}
+
 CMailer::CMailer(const MailerServices& services) : m_services(services) {}
+
+MailerServices CMailer::ServicesFor(std::string_view program) const {
+    return m_services.ForProgram(program, m_strWinePrefix);
+}
 
 CMailer::~CMailer() = default;
 
@@ -130,6 +145,7 @@ void CMailer::LoadMailerSettings(std::string_view keyPath) {
     key.GetString(kSigAccount.name, m_strSigAccount, kSigAccount.def);
     m_nAddressType = key.GetDWord(kAddressType.name, kAddressType.def);
     m_nSignatureType = key.GetDWord(kSignatureType.name, kSignatureType.def);
+    key.GetString(kWinePrefix.name, m_strWinePrefix, kWinePrefix.def);
 }
 
 void CMailer::SaveMailerSettings(std::string_view keyPath) {
@@ -146,6 +162,12 @@ void CMailer::SaveMailerSettings(std::string_view keyPath) {
     key.SetString(kSigAccount.name, m_strSigAccount);
     key.SetDWord(kAddressType.name, m_nAddressType);
     key.SetDWord(kSignatureType.name, m_nSignatureType);
+    // Written only where it is set, so keys of users who never run a mailer under Wine stay
+    // as they were.
+    std::string stored;
+    if (!m_strWinePrefix.empty() || key.GetString(kWinePrefix.name, stored, "")) {
+        key.SetString(kWinePrefix.name, m_strWinePrefix);
+    }
 }
 
 void CMailer::AppendAlMailSignatureHeader(std::string& header, const char* title) const {
@@ -167,8 +189,8 @@ bool CMailer::RunProgram(const std::vector<std::string>& argv, ProcessId* proces
         return false;
     }
     SystemError why;
-    const ProcessId started =
-        m_services.launcher != nullptr ? m_services.launcher->Start(argv, &why) : 0;
+    IProcessLauncher* launcher = ServicesFor(argv.front()).launcher;
+    const ProcessId started = launcher != nullptr ? launcher->Start(argv, &why) : 0;
     if (started == 0) {
         // The launcher's headline names the program it tried; said once when that is the
         // program as given.
@@ -180,21 +202,22 @@ bool CMailer::RunProgram(const std::vector<std::string>& argv, ProcessId* proces
     }
     // A program that never becomes ready only ends the wait at the limit; either way the
     // hand-over goes on, as the program was started.
-    m_services.launcher->WaitForInputIdle(started, kInputIdleTimeoutMs);
+    launcher->WaitForInputIdle(started, kInputIdleTimeoutMs);
     if (process != nullptr) {
         *process = started;
     }
     return true;
 }
 
-bool CMailer::FinishSend(const std::string& fileName, ProcessId process) {
+bool CMailer::FinishSend(const std::string& fileName, ProcessId process,
+                         std::string_view program) {
     bool removed = true;
     if (m_bRemoveAfterSend) {
         if (m_services.clock != nullptr) {
             m_services.clock->Sleep(kRemoveDelayMs);
         }
         SystemError why;
-        IProcessLauncher* launcher = m_services.launcher;
+        IProcessLauncher* launcher = ServicesFor(program).launcher;
         if (process != 0 && launcher != nullptr && launcher->IsRunning(process)) {
             removed = launcher->RemoveFileWhenEnded(process, fileName, &why);
         } else {

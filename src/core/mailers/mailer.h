@@ -137,6 +137,9 @@ class CMailer {
     std::string m_strSigAccount;
     DWORD m_nAddressType = 0;
     DWORD m_nSignatureType = 0;
+    /// The Wine prefix a Windows mailer program runs in on Linux (value WinePrefix; empty:
+    /// WINEPREFIX from the environment, else Wine's own default). Not used on Windows.
+    std::string m_strWinePrefix;
 
   protected:
     /// Reads the fields from the key `keyPath` below the product key ("Mailer\AlMail32"),
@@ -150,10 +153,15 @@ class CMailer {
     void AppendAlMailSignatureHeader(std::string& header, const char* title) const;
 
     /// Starts argv[0] with its arguments (no shell: a quote or blank in an argument stays in
-    /// it), then waits up to 100000 ms until it is ready for input. FALSE, with the reason in
-    /// GetLastError(), when argv is empty, argv[0] is empty or the program cannot be started.
-    /// `process` (may be null) receives the started process, 0 on failure.
+    /// it) in the place argv[0] runs in (ServicesFor), then waits up to 100000 ms until it is
+    /// ready for input. FALSE, with the reason in GetLastError(), when argv is empty, argv[0]
+    /// is empty or the program cannot be started. `process` (may be null) receives the started
+    /// process, 0 on failure; it is known to ServicesFor(argv[0]).launcher.
     bool RunProgram(const std::vector<std::string>& argv, ProcessId* process = nullptr);
+
+    /// The services for working with `program`: its place's launcher and windows (a Windows
+    /// program under Wine on Linux, in m_strWinePrefix), else the adapter's own.
+    MailerServices ServicesFor(std::string_view program) const;
 
     /// The common end of a hand-over: when m_bRemoveAfterSend is set, waits 1000 ms, then
     /// removes `fileName`; if `process` (the mailer process that got the file, 0 when unknown)
@@ -161,7 +169,8 @@ class CMailer {
     /// loses a file it is still reading. Then m_bRemoveAfterSend is set again. Returns TRUE, or
     /// FALSE with the reason in GetLastError() when the removal failed or could not be
     /// arranged (the message has been handed over by then).
-    bool FinishSend(const std::string& fileName, ProcessId process);
+    /// `program` is the one RunProgram started as `process`.
+    bool FinishSend(const std::string& fileName, ProcessId process, std::string_view program);
 
     /// A failure of the adapter's own (no system reason).
     void SetLastError(std::string text) {

@@ -46,6 +46,7 @@ void CMailerHolder::CopyFrom(const CMailer& source) {
     if (charset != nullptr && sourceCharset != nullptr) {
         *charset = *sourceCharset;
     }
+    target.m_strWinePrefix = source.m_strWinePrefix;
 }
 
 bool CMailerHolder::Send(const std::string& fileName) {

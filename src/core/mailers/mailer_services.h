@@ -6,6 +6,7 @@
 #include "core/settings/settings_store.h"
 #include "core/system/clock.h"
 #include "core/system/file_system.h"
+#include "core/system/program_places.h"
 #include "core/system/process_launcher.h"
 #include "core/system/window_system.h"
 
@@ -41,6 +42,14 @@ struct MailerServices {
     IMailerUi* ui = nullptr;
     /// Store of the product key; null gives a key without handle (reads give defaults).
     ISettingsStore* settings = nullptr;
+    /// Where a mailer's program runs when not here (Windows programs under Wine on Linux);
+    /// null: every program runs on this system.
+    IProgramPlaces* places = nullptr;
+
+    /// The bundle for working with `program` (Shift_JIS): its place's launcher and windows
+    /// instead of the bundle's own where `places` says it runs elsewhere (`winePrefix` is the
+    /// mailer's WinePrefix setting); the bundle itself otherwise.
+    MailerServices ForProgram(std::string_view program, std::string_view winePrefix) const;
 
     /// Opens the product key HKEY_CURRENT_USER\Software\Vask\Tessora in `settings`, created
     /// when missing; a key without handle when `settings` is null.

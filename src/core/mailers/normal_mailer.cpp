@@ -53,7 +53,7 @@ bool CNormalMailer::Send(const std::string& fileName) {
     if (!RunProgram({m_strMailerPath, fileName}, &process)) {
         return false;
     }
-    return FinishSend(fileName, process);
+    return FinishSend(fileName, process, m_strMailerPath);
 }
 
 }  // namespace tessora

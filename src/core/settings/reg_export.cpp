@@ -1,5 +1,6 @@
 #include "core/settings/reg_export.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -17,9 +18,25 @@ constexpr std::string_view kCrLf = "\r\n";
 // Hex lines are wrapped so that no line is longer than this, as the registry editor does.
 constexpr std::size_t kHexLineWidth = 80;
 
+// TRUE when `text` holds the byte `a` or `b` (one pass; find_first_of would search the set
+// once per byte).
+bool HoldsEither(std::string_view text, char a, char b) {
+    for (const char c : text) {
+        if (c == a || c == b) {
+            return true;
+        }
+    }
+    return false;
+}
+
 // Appends `text` with every single-byte backslash and double quote escaped, going character by
 // character so that the second byte of a double-byte character is copied as it is.
 void AppendEscaped(std::string& out, std::string_view text) {
+    // Most texts hold neither: copied whole.
+    if (!HoldsEither(text, '\\', '"')) {
+        out += text;
+        return;
+    }
     std::size_t i = 0;
     while (i < text.size()) {
         const char c = text[i];
@@ -66,8 +83,33 @@ void AppendHexString(std::string& out, std::string_view name, std::string_view t
     }
 }
 
+// TRUE when `text` goes between double quotes as it is: no backslash, double quote or line
+// break.
+bool QuotesAsItIs(std::string_view text) {
+    for (const char c : text) {
+        if (c == '\\' || c == '"' || c == '\r' || c == '\n') {
+            return false;
+        }
+    }
+    return true;
+}
+
 void AppendStringLine(std::string& out, std::string_view name, std::string_view text) {
-    if (text.find_first_of("\r\n") != std::string_view::npos) {
+    if (QuotesAsItIs(name) && QuotesAsItIs(text)) {
+        // The common line, "name"="text", made in one step.
+        const std::size_t at = out.size();
+        out.resize(at + name.size() + text.size() + 5);
+        char* p = out.data() + at;
+        *p++ = '"';
+        p = std::copy(name.begin(), name.end(), p);
+        *p++ = '"';
+        *p++ = '=';
+        *p++ = '"';
+        p = std::copy(text.begin(), text.end(), p);
+        *p = '"';
+        return;
+    }
+    if (HoldsEither(text, '\r', '\n')) {
         AppendHexString(out, name, text);
         return;
     }
@@ -77,11 +119,14 @@ void AppendStringLine(std::string& out, std::string_view name, std::string_view 
 }
 
 void AppendDWordLine(std::string& out, std::string_view name, DWORD value) {
-    char digits[9];
-    std::snprintf(digits, sizeof digits, "%08x", static_cast<unsigned>(value));
+    static const char kDigits[] = "0123456789abcdef";
+    char digits[8];
+    for (int i = 7; i >= 0; --i, value >>= 4) {
+        digits[i] = kDigits[value & 0x0F];
+    }
     AppendQuoted(out, name);
     out += "=dword:";
-    out += digits;
+    out.append(digits, sizeof digits);
 }
 
 // Collects the script in a buffer that goes to the stream in large pieces.
@@ -97,6 +142,15 @@ class ScriptWriter {
     void Key(std::string_view path) {
         m_buffer += '[';
         m_buffer += path;
+        m_buffer += ']';
+        EndLine();
+    }
+    // The key line of `parentPath` + "\" + `name`, without making the path.
+    void Key(std::string_view parentPath, std::string_view name) {
+        m_buffer += '[';
+        m_buffer += parentPath;
+        m_buffer += '\\';
+        m_buffer += name;
         m_buffer += ']';
         EndLine();
     }
@@ -156,8 +210,7 @@ void WriteAddressEntries(ScriptWriter& writer, const CSettingsKey& parent,
 // other entry (an address, or a group without members) with its Address line.
 void WriteAddressEntry(ScriptWriter& writer, const CSettingsKey& entry,
                        const std::string& parentPath, int depth) {
-    const std::string path = parentPath + "\\" + entry.GetName();
-    writer.Key(path);
+    writer.Key(parentPath, entry.GetName());
     const DWORD members = entry.GetSubKeyCount();
     if (members > 0) {
         if (depth > 1) {
@@ -165,7 +218,7 @@ void WriteAddressEntry(ScriptWriter& writer, const CSettingsKey& entry,
         }
         writer.Values(entry, {kAddressEntryTitle, kAddressEntryType});
         writer.Empty();
-        WriteAddressEntries(writer, entry, path, depth + 1);
+        WriteAddressEntries(writer, entry, parentPath + "\\" + entry.GetName(), depth + 1);
         return;
     }
     writer.Values(entry, {kAddressEntryTitle, kAddressEntryType, kAddressEntryAddress});
@@ -181,7 +234,7 @@ void WriteList(ScriptWriter& writer, const CSettingsKey& list, const std::string
         if (!item.IsOpen()) {
             continue;
         }
-        writer.Key(listPath + "\\" + item.GetName());
+        writer.Key(listPath, item.GetName());
         writer.Values(item, values);
         writer.Empty();
     }

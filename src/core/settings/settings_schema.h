@@ -66,6 +66,11 @@ inline constexpr StringSetting kTempPath{"TempPath", ".\\"};
 /// The adapter must not remove a temporary file after the hand-over.
 inline constexpr DWordSetting kUndeleteTemp{"UndeleteTemp", 0};
 
+/// 1 once the first start has told the user that no mailer is chosen yet and the default one
+/// cannot work on this system, so that it is told once (core/app/first_start.h). Not part of the
+/// settings list, so not exported.
+inline constexpr DWordSetting kMailerNoticeGiven{"MailerNoticeGiven", 0};
+
 /// Buffer size of the fixed-buffer read of TempPath (a longer text reads as the default).
 inline constexpr DWORD kTempPathBufferSize = 260;
 
@@ -106,16 +111,20 @@ inline constexpr StringSetting kSigAccount{"SigAccount", ""};
 inline constexpr DWordSetting kAddressType{"AddressType", 0};
 /// 0 own signatures, 1 the mailer's signatures.
 inline constexpr DWordSetting kSignatureType{"SignatureType", 0};
+/// Linux only: the Wine prefix (a folder) a Windows mailer program (".exe") runs in when
+/// WINEPREFIX is not set; empty: Wine's own default prefix.
+inline constexpr StringSetting kWinePrefix{"WinePrefix", ""};
 
 /// Only in Mailer\Normal: the charset of the general mailer's messages, "auto" (the charset
 /// of the file the mailer gave, the locale's for a new message), "Shift_JIS", "UTF-8" or
 /// "ISO-2022-JP". The export writes it after the eight values every adapter key holds.
 inline constexpr StringSetting kNormalCharset{"Charset", "auto"};
 
-/// The eight values every adapter key holds, in the order of the settings list.
+/// The values every adapter key holds, in the order of the settings list (WinePrefix is
+/// written only once it has been set).
 inline constexpr SettingDef kMailerSettings[] = {
-    kMailerPath,     kExecPath,   kAddressPath, kSigPath,
-    kAddressAccount, kSigAccount, kAddressType, kSignatureType,
+    kMailerPath,     kExecPath,   kAddressPath,   kSigPath,   kAddressAccount,
+    kSigAccount,     kAddressType, kSignatureType, kWinePrefix,
 };
 
 // ---- Lists: AddressBook, Signature, URL ---------------------------------------------------

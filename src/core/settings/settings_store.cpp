@@ -77,6 +77,10 @@ bool ISettingsStore::IsReadOnly() const {
     return false;
 }
 
+bool ISettingsStore::CheckIntegrity(std::string*) {
+    return true;
+}
+
 std::vector<std::string> ISettingsStore::OpenFiles() const {
     return {};
 }

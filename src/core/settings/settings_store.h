@@ -135,6 +135,11 @@ class ISettingsStore {
     /// reads work, every change fails with LastFailure() saying so. False by default.
     virtual bool IsReadOnly() const;
 
+    /// Reads the whole store looking for damage. TRUE when none was found (the default, for a
+    /// store that keeps nothing that could be damaged); otherwise `*problem` says what is
+    /// wrong or what kept the check from reading.
+    virtual bool CheckIntegrity(std::string* problem);
+
     /// The files the store keeps its data in or has open (Shift_JIS names, as IFileSystem
     /// takes them), so that a writer can refuse to replace one of them; files that do not exist
     /// at the moment may be named too. Empty for a store without files (the default).

@@ -59,4 +59,21 @@ bool CreateUserFolder(const std::string& folder, std::string* osReason) {
     return true;
 }
 
+std::string SystemTempFolder() {
+    std::string folder;
+    if (const char* tmp = std::getenv("TMPDIR"); tmp != nullptr && *tmp != '\0') {
+        folder = tmp;
+    } else {
+        folder = "/tmp";
+    }
+    while (folder.size() > 1 && folder.back() == '/') {
+        folder.pop_back();
+    }
+    return folder;
+}
+
+bool IsAbsoluteSystemPath(std::string_view path) {
+    return !path.empty() && path.front() == '/';
+}
+
 }  // namespace tessora

@@ -1,7 +1,9 @@
 #include "platform/posix/posix_window_system.h"
 
+#include <errno.h>
 #include <poll.h>
 #include <sys/eventfd.h>
+#include <sys/random.h>
 #include <systemd/sd-bus.h>
 #include <unistd.h>
 
@@ -9,6 +11,7 @@
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <exception>
@@ -135,34 +138,54 @@ class CBusWindowRegistration : public IWindowRegistration {
         }
     }
 
-    /// Connects, exports the object, takes the name and starts serving. FALSE on any failure.
-    bool Open(std::string_view windowClass) {
+    /// Connects, exports the object, takes a name and starts serving. FALSE on any failure,
+    /// with what went wrong in `*problem`.
+    bool Open(std::string_view windowClass, std::string* problem) {
         m_wakeFd = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
         if (m_wakeFd < 0) {
+            *problem = std::string("cannot make a wake-up descriptor: ") + std::strerror(errno);
+            return false;
+        }
+        if (WindowClassBusPrefix(windowClass).empty()) {
+            *problem = "the class has no bus name";
             return false;
         }
         m_pBus = OpenUserBus(kWindowLookupTimeoutMs);
         if (m_pBus == nullptr) {
+            *problem = "no session bus answers";
             return false;
         }
-        const char* unique = nullptr;
-        if (sd_bus_get_unique_name(m_pBus, &unique) < 0) {
+        int r = sd_bus_add_object_vtable(m_pBus, &m_pSlot, kWindowObjectPath, kWindowInterface,
+                                         kVtable, this);
+        if (r < 0) {
+            *problem = std::string("cannot export the window: ") + std::strerror(-r);
             return false;
         }
-        const std::string name = WindowBusName(windowClass, unique);
-        if (name.empty()) {
-            return false;
+        // The window's own element is random, so no other program can foresee the name and
+        // take it first; a name that is taken all the same is tried again with a new one.
+        r = -EEXIST;
+        for (int attempt = 0; attempt < kNameAttempts && r == -EEXIST; ++attempt) {
+            std::string token;
+            if (!RandomToken(&token)) {
+                *problem = std::string("no random numbers: ") + std::strerror(errno);
+                return false;
+            }
+            const std::string name = WindowBusName(windowClass, token);
+            if (name.empty()) {
+                *problem = "the class has no bus name";
+                return false;
+            }
+            r = sd_bus_request_name(m_pBus, name.c_str(), 0);
         }
-        if (sd_bus_add_object_vtable(m_pBus, &m_pSlot, kWindowObjectPath, kWindowInterface, kVtable,
-                                     this) < 0) {
-            return false;
-        }
-        if (sd_bus_request_name(m_pBus, name.c_str(), 0) < 0) {
+        if (r < 0) {
+            *problem = r == -EEXIST ? std::string("every name tried was taken by another program")
+                                    : std::string("cannot take a name: ") + std::strerror(-r);
             return false;
         }
         try {
             m_thread = std::thread([this] { Serve(); });
-        } catch (const std::system_error&) {
+        } catch (const std::system_error& e) {
+            *problem = std::string("cannot start serving: ") + e.what();
             return false;
         }
         return true;
@@ -176,6 +199,33 @@ class CBusWindowRegistration : public IWindowRegistration {
     }
 
   private:
+    /// Names tried before registering gives up: with 128 random bits a second one is needed
+    /// only when someone has taken a name we chose, which cannot be foreseen.
+    static constexpr int kNameAttempts = 8;
+
+    /// 128 bits from the system's random source as 32 lower-case hex digits.
+    static bool RandomToken(std::string* token) {
+        unsigned char bytes[16];
+        std::size_t got = 0;
+        while (got < sizeof bytes) {
+            const ssize_t n = ::getrandom(bytes + got, sizeof bytes - got, 0);
+            if (n < 0) {
+                if (errno == EINTR) {
+                    continue;
+                }
+                return false;
+            }
+            got += static_cast<std::size_t>(n);
+        }
+        static constexpr char kHex[] = "0123456789abcdef";
+        token->clear();
+        for (const unsigned char b : bytes) {
+            *token += kHex[b >> 4];
+            *token += kHex[b & 0x0F];
+        }
+        return true;
+    }
+
     void Wake() {
         const std::uint64_t one = 1;
         ssize_t ignored = ::write(m_wakeFd, &one, sizeof one);
@@ -253,6 +303,9 @@ class CBusWindowRegistration : public IWindowRegistration {
             if (self->m_onCommand) {
                 self->m_onCommand(command);
             }
+        } catch (const WindowCommandError& e) {
+            const std::string name = WindowErrorName(e.Code());
+            return sd_bus_error_set(error, name.c_str(), e.what());
         } catch (const std::exception& e) {
             return sd_bus_error_set(error, SD_BUS_ERROR_FAILED, e.what());
         } catch (...) {
@@ -357,18 +410,24 @@ bool CSdBusWindowSystem::FindWindow(std::string_view windowClass, WindowInfo* in
 }
 
 bool CSdBusWindowSystem::SendCommand(std::string_view windowClass, int command, int timeoutMs) {
+    return CallCommand(windowClass, command, timeoutMs, nullptr) == WindowCommandResult::Done;
+}
+
+WindowCommandResult CSdBusWindowSystem::CallCommand(std::string_view windowClass, int command,
+                                                    int timeoutMs, WindowCommandFailure* failure) {
     const std::string prefix = WindowClassBusPrefix(windowClass);
     if (prefix.empty()) {
-        return false;
+        return WindowCommandResult::NoWindow;
     }
     std::lock_guard<std::mutex> lock(m_mutex);
     sd_bus* bus = Bus();
     if (bus == nullptr) {
-        return false;
+        return WindowCommandResult::NoWindow;
     }
     const auto deadline =
         SteadyClock::now() + std::chrono::milliseconds(timeoutMs > 0 ? timeoutMs : 1);
     int r = 0;
+    WindowCommandResult result = WindowCommandResult::NoWindow;
     for (const std::string& name : ListWindows(bus, prefix, deadline, &r)) {
         MessageRef call;
         MessageRef reply;
@@ -382,26 +441,60 @@ bool CSdBusWindowSystem::SendCommand(std::string_view windowClass, int command, 
             r = sd_bus_call(bus, call.m_p, RemainingUsec(deadline), &error.m_error, &reply.m_p);
         }
         if (r >= 0) {
-            return true;
+            return WindowCommandResult::Done;
         }
         const bool vanished = error.Is(SD_BUS_ERROR_SERVICE_UNKNOWN) ||
                               error.Is(SD_BUS_ERROR_NAME_HAS_NO_OWNER) ||
                               error.Is(SD_BUS_ERROR_UNKNOWN_OBJECT);
-        if (!vanished || SteadyClock::now() >= deadline) {
+        if (vanished) {
+            result = WindowCommandResult::NoWindow;
+            if (SteadyClock::now() >= deadline) {
+                break;
+            }
+            continue;
+        }
+        const bool timedOut = r == -ETIMEDOUT || error.Is(SD_BUS_ERROR_TIMEOUT) ||
+                              error.Is(SD_BUS_ERROR_NO_REPLY) || IsConnectionError(r);
+        if (timedOut || error.m_error.name == nullptr) {
+            result = WindowCommandResult::NoAnswer;
             break;
         }
+        result = WindowCommandResult::Failed;
+        if (failure != nullptr) {
+            const std::string_view errorName = error.m_error.name;
+            const std::string_view errorPrefix = kWindowErrorPrefix;
+            failure->strCode = errorName.substr(0, errorPrefix.size()) == errorPrefix
+                                   ? std::string(errorName.substr(errorPrefix.size()))
+                                   : std::string();
+            failure->strText =
+                error.m_error.message != nullptr ? error.m_error.message : std::string();
+        }
+        break;
     }
     if (IsConnectionError(r)) {
         DropBus();
     }
-    return false;
+    return result;
 }
 
 std::unique_ptr<IWindowRegistration> CSdBusWindowSystem::RegisterWindow(
     std::string_view windowClass, bool acceptsFiles, std::function<void(int)> onCommand) {
     auto registration =
         std::make_unique<CBusWindowRegistration>(acceptsFiles, std::move(onCommand));
-    if (!registration->Open(windowClass)) {
+    std::string problem;
+    if (!registration->Open(windowClass, &problem)) {
+        // Said once, here: the caller can only go on without its window name, and other
+        // programs will not find this window.
+        // Class names are Shift_JIS: bytes outside printable ASCII are shown as escapes.
+        std::string shown;
+        for (const char ch : windowClass) {
+            const auto c = static_cast<unsigned char>(ch);
+            char escaped[5];
+            std::snprintf(escaped, sizeof escaped, "\\x%02X", c);
+            shown += c >= 0x20 && c < 0x7F ? std::string(1, ch) : std::string(escaped);
+        }
+        std::fprintf(stderr, "%s: the window of class \"%s\" is not registered: %s\n",
+                     program_invocation_short_name, shown.c_str(), problem.c_str());
         return nullptr;
     }
     return registration;

@@ -22,6 +22,11 @@ class CSdBusWindowSystem : public IWindowSystem {
     /// is passed over for the next, a window that failed or ran out of time is not (the command
     /// may have been carried out).
     bool SendCommand(std::string_view windowClass, int command, int timeoutMs) override;
+    /// SendCommand with the window's failure report: a bus error named kWindowErrorPrefix +
+    /// code gives that code and the error's message; any other error of the window an empty
+    /// code and its message.
+    WindowCommandResult CallCommand(std::string_view windowClass, int command, int timeoutMs,
+                                    WindowCommandFailure* failure) override;
     /// Registers on a connection of its own, served by a thread of its own.
     std::unique_ptr<IWindowRegistration> RegisterWindow(
         std::string_view windowClass, bool acceptsFiles,

@@ -8,7 +8,9 @@
 
 #include "core/mailers/mailer_services.h"
 #include "core/settings/settings_store.h"
+#include "platform/host_system.h"
 #include "platform/process.h"
+#include "platform/program_places.h"
 #include "platform/settings_location.h"
 #include "platform/system_services.h"
 #include "platform/file_names.h"
@@ -19,6 +21,7 @@
 #include "ui/editor/main_frame.h"
 #include "ui/editor/qt_user_prompts.h"
 #include "ui/editor/temp_message_folder.h"
+#include "ui/editor/tessora_view.h"
 #include "ui/editor/tool_images.h"
 #include "ui/text/sjis_codec.h"
 
@@ -62,6 +65,7 @@ int RunEditor(QApplication& app, const std::vector<std::string>& args) {
     CQtUserPrompts prompts;
     // A damaged store reads as defaults, a read-only one as stored; say so once, before
     // anything else.
+    const bool storeUsable = !store->IsReadOnly() && store->LastError().empty();
     if (store->IsReadOnly()) {
         const SystemError failure = store->LastFailure();
         prompts.ShowError(SjisToQString(failure.m_strText),
@@ -76,6 +80,7 @@ int RunEditor(QApplication& app, const std::vector<std::string>& args) {
     const std::unique_ptr<IWindowSystem> windows = CreateWindowSystem();
     const std::unique_ptr<IClock> clock = CreateSystemClock();
     const std::unique_ptr<IFileSystem> files = CreateFileSystem();
+    const std::unique_ptr<IProgramPlaces> places = CreateProgramPlaces();
     MailerServices services;
     services.launcher = launcher.get();
     services.windows = windows.get();
@@ -83,6 +88,7 @@ int RunEditor(QApplication& app, const std::vector<std::string>& args) {
     services.files = files.get();
     services.ui = &ui;
     services.settings = store.get();
+    services.places = places.get();
 
     // Journals go beside the message, or to the state folder for new messages and for the
     // temporary files of mailers (which the mailer may remove, and whose folders others share).
@@ -100,9 +106,16 @@ int RunEditor(QApplication& app, const std::vector<std::string>& args) {
     prompts.SetParent(editor.Frame());
     ui.SetFrame(editor.Frame());
     // The window class is registered once the window is up, so that the bus does not delay it.
-    QTimer::singleShot(0, editor.Frame(),
-                       [&editor, &windows] { editor.Frame()->RegisterWindowClass(windows.get()); });
+    QTimer::singleShot(0, editor.Frame(), [&editor, &windows, &launcher] {
+        editor.Frame()->RegisterWindowClass(windows.get());
+        editor.Frame()->View()->AttachPgpTray(windows.get(), launcher.get());
+    });
     editor.Frame()->show();
+    // A new profile whose default mailer cannot work here is told so once the window is up.
+    // A store already reported as unusable could not remember the answer: it is not asked.
+    if (storeUsable)
+        QTimer::singleShot(0, editor.Frame(),
+                           [&editor] { editor.OfferMailerChoice(CurrentHostSystem()); });
     return app.exec();
 }
 

@@ -7,6 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "core/mailers/mailer_services.h"
+#include "core/system/host_system.h"
+
 namespace tessora {
 
 class CJournalWriter;
@@ -43,6 +46,14 @@ class CTessoraApp {
     /// is shown.
     bool InitInstance(const std::vector<std::string>& args);
 
+    /// Once the window is up, on a profile that has no mailer chosen yet where the default
+    /// mailer cannot work on `host` (ShouldGiveMailerNotice): tells the user so and asks
+    /// whether to choose the mailer now; Yes opens the settings sheet, whose first page is the
+    /// mailer page. The notice is remembered in the settings whatever the answer, so it is
+    /// given once (a failure to remember is told: the notice then comes again next time).
+    /// Returns whether the notice was given. Does nothing before InitInstance succeeded.
+    bool OfferMailerChoice(const HostSystem& host);
+
     CMainFrame* Frame() const { return m_pFrame.get(); }
     CTessoraDoc* Document() const { return m_pDoc.get(); }
     /// The journal of the message; null when journalling is off.
@@ -50,6 +61,7 @@ class CTessoraApp {
 
   private:
     IUserPrompts& m_prompts;
+    MailerServices m_services;
     std::unique_ptr<IFileSystem> m_pOwnFiles;
     IFileSystem* m_pFiles;
     std::unique_ptr<CMailerHolder> m_pMailers;

@@ -269,6 +269,7 @@ bool CMainFrame::Create(CTessoraDoc* doc) {
     layout->addWidget(m_pHeaderBar);
     m_pView = new CTessoraView(doc, m_prompts, client);
     connect(m_pView, &CTessoraView::commandRequested, this, &CMainFrame::OnCommand);
+    connect(m_pView, &CTessoraView::pgpStatesChanged, this, &CMainFrame::UpdatePgpActions);
     layout->addWidget(m_pView, 1);
     setCentralWidget(client);
 
@@ -321,6 +322,12 @@ void CMainFrame::UpdateCommandStates() {
     check(ID_VIEW_STATUS_BAR, statusBar());
     check(ID_VIEW_HEADERBAR, m_pHeaderBar);
     // The PGP commands stay greyed until the view has found them usable.
+    if (m_pView != nullptr)
+        m_pView->UpdatePgpStates(true);
+    UpdatePgpActions();
+}
+
+void CMainFrame::UpdatePgpActions() {
     if (m_pView != nullptr) {
         const std::pair<int, bool> pgp[] = {{ID_PGP_ENCRYPT, m_pView->m_bEncryptEnabled},
                                             {ID_PGP_SIGN, m_pView->m_bSignEnabled},

@@ -130,6 +130,8 @@ class CMainFrame : public QMainWindow {
     void OnHelp();
     void OnExportSettings();
     void UpdateCommandStates();
+    /// Enables the PGP menu items and buttons from the view's flags.
+    void UpdatePgpActions();
     /// Greys Undo, Cut, Copy and Paste by the state of the field they act on.
     void UpdateEditCommandStates();
 

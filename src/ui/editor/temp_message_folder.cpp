@@ -8,6 +8,7 @@
 #include "core/settings/settings_key.h"
 #include "core/settings/settings_schema.h"
 #include "platform/file_names.h"
+#include "platform/user_folders.h"
 #include "ui/text/file_name_text.h"
 
 namespace tessora {
@@ -17,7 +18,7 @@ std::string TempMessageFolder() {
         char buffer[kTempPathBufferSize];
         root.GetString(kTempPath.name, buffer, kTempPathBufferSize, kTempPath.def);
         std::string folder = ToNativePath(buffer);
-        if (folder.empty() || folder.front() != '/') {
+        if (!IsAbsoluteSystemPath(folder)) {
             std::string here = QtFileNameToSjis(QDir::currentPath());
             if (!folder.empty() && here.back() != '/')
                 here += '/';
@@ -27,11 +28,8 @@ std::string TempMessageFolder() {
             folder.pop_back();
         return folder;
     }
-    // The variable holds the system's bytes, which go to the core through the name boundary.
-    const QByteArray tmp = qgetenv("TMPDIR");
-    if (!tmp.isEmpty())
-        return SystemNameToSjis(std::string_view(tmp.constData(), tmp.size()));
-    return "/tmp";
+    // The system's spelling goes to the core through the name boundary.
+    return SystemNameToSjis(SystemTempFolder());
 }
 
 }  // namespace tessora

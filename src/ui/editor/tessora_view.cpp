@@ -26,6 +26,7 @@
 #include "ui/editor/body_context_menu.h"
 #include "ui/editor/command_ids.h"
 #include "ui/editor/mail_send.h"
+#include "ui/editor/pgp_commands.h"
 #include "ui/editor/tessora_doc.h"
 #include "ui/editor/user_prompts.h"
 #include "ui/settings_ui/settings_work.h"
@@ -66,7 +67,10 @@ qsizetype FindIn(const QString& text, const QString& what, qsizetype from, bool 
 }  // namespace
 
 CTessoraView::CTessoraView(CTessoraDoc* doc, IUserPrompts& prompts, QWidget* parent)
-    : QPlainTextEdit(parent), m_pDoc(doc), m_prompts(prompts) {
+    : QPlainTextEdit(parent),
+      m_pDoc(doc),
+      m_prompts(prompts),
+      m_pPgp(new CPgpCommands(*this, prompts, this)) {
     setObjectName(QStringLiteral(u"body"));
     // The body has no label of its own; screen readers announce it by this name.
     setAccessibleName(QStringLiteral(u"本文"));
@@ -75,6 +79,23 @@ CTessoraView::CTessoraView(CTessoraDoc* doc, IUserPrompts& prompts, QWidget* par
         setDocument(doc->Body());
         connect(doc, &CTessoraDoc::loaded, this, &CTessoraView::OnInitialUpdate);
     }
+    connect(m_pPgp, &CPgpCommands::statesChanged, this, [this] {
+        UpdatePgpStates(false);
+        emit pgpStatesChanged();
+    });
+}
+
+void CTessoraView::AttachPgpTray(IWindowSystem* windows, IProcessLauncher* launcher) {
+    m_pPgp->Attach(windows, launcher);
+}
+
+void CTessoraView::UpdatePgpStates(bool ask) {
+    if (ask)
+        m_pPgp->Refresh();
+    const bool enabled = m_pPgp->IsEnabled();
+    m_bEncryptEnabled = enabled;
+    m_bSignEnabled = enabled;
+    m_bEncryptSignEnabled = enabled;
 }
 
 CTessoraView::~CTessoraView() = default;
@@ -269,6 +290,7 @@ void CTessoraView::OnViewFont() {
 }
 
 void CTessoraView::contextMenuEvent(QContextMenuEvent* event) {
+    UpdatePgpStates(true);
     BodyMenuState state;
     state.bHasSelection = textCursor().hasSelection();
     state.bClipboardHasText = !QApplication::clipboard()->text().isEmpty();
@@ -321,6 +343,15 @@ bool CTessoraView::OnCommand(int id) {
             return true;
         case ID_VIEW_FONT:
             OnViewFont();
+            return true;
+        case ID_PGP_ENCRYPT:
+            m_pPgp->Run(PgpOperation::Encrypt);
+            return true;
+        case ID_PGP_SIGN:
+            m_pPgp->Run(PgpOperation::Sign);
+            return true;
+        case ID_PGP_ENCRYPT_SIGN:
+            m_pPgp->Run(PgpOperation::EncryptSign);
             return true;
         case ID_EDIT_FIND:
             OnFind(false);

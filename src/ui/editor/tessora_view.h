@@ -14,8 +14,11 @@ class QPrinter;
 
 namespace tessora {
 
+class CPgpCommands;
 class CTessoraDoc;
+class IProcessLauncher;
 class IUserPrompts;
+class IWindowSystem;
 struct DisplayFormat;
 
 class CTessoraView : public QPlainTextEdit, public IFindTarget {
@@ -59,6 +62,15 @@ class CTessoraView : public QPlainTextEdit, public IFindTarget {
     int ReplaceAll(const QString& what, const QString& with, bool matchCase,
                    bool wholeWord) override;
 
+    /// Gives the PGP commands PGPtray's window system and runs their start check (PGPtrayCheck,
+    /// PGPtrayPath started through `launcher` without waiting). Either may be null; both must
+    /// outlive the view. Until then PGPtray is never found.
+    void AttachPgpTray(IWindowSystem* windows, IProcessLauncher* launcher);
+    /// Computes the three PGP enable flags: a PGPtray window exists (asked on the bus again
+    /// when `ask` is true) and the selection is not empty.
+    void UpdatePgpStates(bool ask);
+    CPgpCommands& Pgp() const { return *m_pPgp; }
+
     /// Print margins, in twips, on all four sides.
     static constexpr int kPrintMarginTwips = 720;
     void PrintTo(QPrinter* printer);
@@ -74,6 +86,8 @@ class CTessoraView : public QPlainTextEdit, public IFindTarget {
     /// A command the view does not carry out itself (from the context menu, or the end after
     /// Send); the frame runs it.
     void commandRequested(int id);
+    /// The PGP enable flags changed (selection, PGPtray appearing or going, a command running).
+    void pgpStatesChanged();
 
   protected:
     /// The body's context menu: addresses and registered URLs to insert, the edit and PGP
@@ -93,6 +107,7 @@ class CTessoraView : public QPlainTextEdit, public IFindTarget {
 
     CTessoraDoc* m_pDoc;
     IUserPrompts& m_prompts;
+    CPgpCommands* m_pPgp;
     CFindReplaceDlg* m_pFindDlg = nullptr;
     QString m_strLastFind;
     bool m_bLastMatchCase = false;

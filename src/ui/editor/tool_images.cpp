@@ -5,6 +5,13 @@
 
 #include "ui/editor/command_ids.h"
 
+// The icon's pictures are a resource of this static library: the program must register them
+// itself (the linker would drop the unreferenced initializer). Q_INIT_RESOURCE names a function
+// of the global namespace, so it is called from here.
+static void InitAppIconResource() {
+    Q_INIT_RESOURCE(app_icon);
+}
+
 namespace tessora {
 namespace {
 
@@ -185,23 +192,12 @@ QIcon ToolIcon(int id) {
 }
 
 QIcon AppIcon() {
+    // The pictures the desktop's menus show (data/icons), built into the program so that the
+    // window, the task bar and the about box show the same one, installed or not.
+    ::InitAppIconResource();
     QIcon icon;
-    for (int size : {16, 32, 48}) {
-        QPixmap pm(size, size);
-        pm.fill(Qt::transparent);
-        QPainter p(&pm);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.scale(size / 48.0, size / 48.0);
-        p.setPen(QPen(QColor(40, 60, 120), 2));
-        p.setBrush(QColor(250, 250, 240));
-        p.drawRect(4, 12, 36, 26);
-        p.drawLine(4, 12, 22, 27);
-        p.drawLine(40, 12, 22, 27);
-        p.setPen(QPen(QColor(190, 40, 40), 5, Qt::SolidLine, Qt::RoundCap));
-        p.drawLine(30, 40, 44, 8);
-        p.end();
-        icon.addPixmap(pm);
-    }
+    for (int size : {16, 32, 48, 128})
+        icon.addFile(QStringLiteral(u":/icons/tessora-%1.png").arg(size), QSize(size, size));
     return icon;
 }
 

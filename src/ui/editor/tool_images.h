@@ -12,7 +12,8 @@ QPixmap DrawToolImage(int id);
 /// The icon for a tool-bar command (DrawToolImage); a null icon for an ID without a picture.
 QIcon ToolIcon(int id);
 
-/// The program's icon: a letter with a pen, at 16, 32 and 48 pixels.
+/// The program's icon: a letter with a red brush, at 16, 32, 48 and 128 pixels (the pictures of
+/// data/icons, which the desktop's menus show).
 QIcon AppIcon();
 
 }  // namespace tessora

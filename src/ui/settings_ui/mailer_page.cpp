@@ -121,8 +121,23 @@ void CMailerPage::CreateControls() {
     grid->addWidget(m_pExecBrowse, 5, 1);
     grid->addWidget(m_pCharsetLabel, 6, 0, 1, 2);
     grid->addWidget(m_pCharset, 7, 0);
+#if !defined(Q_OS_WIN)
+    // Windows mailers run under Wine here; which prefix is the mailer's own setting.
+    // "Wine のﾌﾟﾚﾌｨｯｸｽ (.exe のﾒｰﾗ)"
+    auto* wineLabel = new QLabel(T(u"Wine のﾌﾟﾚﾌｨｯｸｽ (.exe のﾒｰﾗ)"), this);
+    wineLabel->setObjectName(QString::number(IDC_WINE_PREFIX_LABEL));
+    m_pWinePrefix = new QLineEdit(this);
+    m_pWinePrefix->setObjectName(QString::number(IDC_WINE_PREFIX));
+    m_pWinePrefix->setAccessibleName(wineLabel->text());
+    // Empty: WINEPREFIX from the environment, else Wine's own default.
+    m_pWinePrefix->setPlaceholderText(T(u"WINEPREFIX または ~/.wine"));
+    wineLabel->setBuddy(m_pWinePrefix);
+    grid->addWidget(wineLabel, 8, 0, 1, 2);
+    grid->addWidget(m_pWinePrefix, 9, 0, 1, 2);
+    connect(m_pWinePrefix, &QLineEdit::textEdited, this, [this] { SetModified(true); });
+#endif
     grid->setColumnStretch(0, 1);
-    grid->setRowStretch(8, 1);
+    grid->setRowStretch(10, 1);
     // The page as it was designed: 223 x 81 dialog units.
     setMinimumSize(DialogUnits(*this, 223, 81));
 
@@ -146,6 +161,9 @@ void CMailerPage::TakeControls() {
     }
     m_strMailerPath = m_pMailerPath->text();
     m_strExecPath = m_pExecPath->text();
+    if (m_pWinePrefix != nullptr) {
+        m_strWinePrefix = m_pWinePrefix->text();
+    }
     m_nSelected = m_pList->currentIndex();
 }
 
@@ -155,6 +173,9 @@ void CMailerPage::ShowMembers() {
     }
     m_pMailerPath->setText(m_strMailerPath);
     m_pExecPath->setText(m_strExecPath);
+    if (m_pWinePrefix != nullptr) {
+        m_pWinePrefix->setText(m_strWinePrefix);
+    }
     m_pMailerPathLabel->setText(m_strMailerPathLabel);
     m_pExecPathLabel->setText(m_strExecPathLabel);
     m_pList->setCurrentIndex(m_nSelected);
@@ -171,6 +192,7 @@ void CMailerPage::OnInitDialog() {
     if (m_pMailer != nullptr) {
         m_strMailerPath = SjisToQString(m_pMailer->m_strMailerPath);
         m_strExecPath = SjisToQString(m_pMailer->m_strExecPath);
+        m_strWinePrefix = SjisToQString(m_pMailer->m_strWinePrefix);
         m_strMailerPathLabel = SjisToQString(m_pMailer->GetMailerPathLabel());
         m_strExecPathLabel = SjisToQString(m_pMailer->GetExecPathLabel());
     }
@@ -222,8 +244,10 @@ void CMailerPage::SwitchMailer(CMailer* mailer) {
         m_pMailer->m_strMailerPath = PathToSjis(m_strMailerPath);
         m_pMailer->m_strExecPath = PathToSjis(m_strExecPath);
         TakeCharset(m_pMailer);
+        m_pMailer->m_strWinePrefix = PathToSjis(m_strWinePrefix);
     }
     m_pMailer = mailer;
+    m_strWinePrefix = SjisToQString(mailer->m_strWinePrefix);
     m_strMailerPath =
         SjisToQString(mailer->m_strMailerPath.empty() ? mailer->GetMailerExeName()
                                                       : mailer->m_strMailerPath.c_str());
@@ -305,7 +329,7 @@ void CMailerPage::OnBrowse(QString& path, const char* filter) {
 bool CMailerPage::CheckPaths() {
     TakeControls();
     // A character Shift_JIS cannot hold would be stored as "?" and name another file.
-    for (const QString* path : {&m_strMailerPath, &m_strExecPath}) {
+    for (const QString* path : {&m_strMailerPath, &m_strExecPath, &m_strWinePrefix}) {
         if (const QString bad = SjisUnencodable(*path); !bad.isEmpty()) {
             m_prompts.ShowError(T(u"ﾊﾟｽ %1 の文字 %2 は設定に保存できません。").arg(*path, bad));
             return false;
@@ -324,6 +348,7 @@ bool CMailerPage::OnApply() {
     m_pMailer->m_strMailerPath = PathToSjis(m_strMailerPath);
     m_pMailer->m_strExecPath = PathToSjis(m_strExecPath);
     TakeCharset(m_pMailer);
+    m_pMailer->m_strWinePrefix = PathToSjis(m_strWinePrefix);
     CSettingsKey root = m_pMailer->GetServices().OpenProductKey();
     if (!root.SetDWord(kMailerType.name, m_pMailer->GetType())) {
         // The store says why (another program holding the settings, a read-only file).

@@ -47,6 +47,9 @@ class CMailerPage : public CTreeSheetPage {
         /// The general mailer's message charset and its label (Charset of Mailer\Normal).
         IDC_CHARSET = 1090,
         IDC_CHARSET_LABEL = 1091,
+        /// Linux only: the Wine prefix a Windows mailer (a path ending in ".exe") runs in.
+        IDC_WINE_PREFIX_LABEL = 1200,
+        IDC_WINE_PREFIX = 1201,
     };
 
     /// `prompts` runs the browse dialogs and tells about a failed write; it must outlive the
@@ -92,6 +95,8 @@ class CMailerPage : public CTreeSheetPage {
     QLabel* MailerPathLabel() const { return m_pMailerPathLabel; }
     QLabel* ExecPathLabel() const { return m_pExecPathLabel; }
     QComboBox* CharsetList() const { return m_pCharset; }
+    /// Null where Windows programs run natively (on Windows).
+    QLineEdit* WinePrefixEdit() const { return m_pWinePrefix; }
 
   private:
     void CreateControls();
@@ -112,6 +117,7 @@ class CMailerPage : public CTreeSheetPage {
     QString m_strMailerPathLabel;
     QString m_strExecPath;
     QString m_strExecPathLabel;
+    QString m_strWinePrefix;
     int m_nSelected = -1;
 
     QComboBox* m_pList = nullptr;
@@ -123,6 +129,7 @@ class CMailerPage : public CTreeSheetPage {
     QPushButton* m_pExecBrowse = nullptr;
     QLabel* m_pCharsetLabel = nullptr;
     QComboBox* m_pCharset = nullptr;
+    QLineEdit* m_pWinePrefix = nullptr;
 };
 
 }  // namespace tessora

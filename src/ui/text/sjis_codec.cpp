@@ -2,14 +2,14 @@
 
 #include <QStringDecoder>
 
-#include <iconv.h>
-
 #include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstring>
 #include <memory>
 #include <vector>
+
+#include "platform/cp932.h"
 
 namespace tessora {
 namespace {
@@ -21,7 +21,7 @@ constexpr bool IsTrail(unsigned char c) {
     return c >= 0x40 && c <= 0xFC && c != 0x7F;
 }
 
-// Both directions as flat tables, built once from the C library's CP932 converter. Every CP932
+// Both directions as flat tables, built once from the system's CP932 converter. Every CP932
 // character lies in the Basic Multilingual Plane, so one UTF-16 unit per character suffices.
 struct Tables {
     std::array<char16_t, 256> single{};  // 0: not a single-byte character
@@ -30,44 +30,24 @@ struct Tables {
     bool ok = false;
 
     Tables() : dbcs(65536, 0), encode(65536, 0) {
-        iconv_t dec = iconv_open("UTF-16LE", "CP932");
-        iconv_t enc = iconv_open("CP932", "UTF-16LE");
-        if (dec == reinterpret_cast<iconv_t>(-1) || enc == reinterpret_cast<iconv_t>(-1)) {
+        if (!Cp932Available()) {
             // Without the converter only ASCII is known; everything else stays raw bytes.
             for (int b = 0; b < 0x80; ++b) {
                 single[static_cast<std::size_t>(b)] = static_cast<char16_t>(b);
                 encode[static_cast<std::size_t>(b)] = static_cast<std::uint16_t>(b);
             }
-            if (dec != reinterpret_cast<iconv_t>(-1))
-                iconv_close(dec);
-            if (enc != reinterpret_cast<iconv_t>(-1))
-                iconv_close(enc);
             return;
         }
-        auto decode = [dec](const char* in, std::size_t n, char16_t* out) {
-            char buf[8];
-            char* pin = const_cast<char*>(in);
-            char* pout = buf;
-            std::size_t nin = n, nout = sizeof buf;
-            iconv(dec, nullptr, nullptr, nullptr, nullptr);
-            if (iconv(dec, &pin, &nin, &pout, &nout) == static_cast<std::size_t>(-1) || nin != 0 ||
-                sizeof buf - nout != 2)
-                return false;
-            *out = static_cast<char16_t>(static_cast<unsigned char>(buf[0]) |
-                                         (static_cast<unsigned char>(buf[1]) << 8));
-            return true;
-        };
         for (int b = 0; b < 256; ++b) {
             if (IsLead(static_cast<unsigned char>(b)))
                 continue;
             char c = static_cast<char>(b);
             char16_t u = 0;
-            if (b == 0 || decode(&c, 1, &u))
+            if (b == 0 || Cp932DecodeCharacter(&c, 1, &u))
                 single[static_cast<std::size_t>(b)] = b == 0 ? 0 : u;
         }
         // Single bytes first: where a double-byte code decodes to the same character, the
         // single byte stays its code.
-        std::vector<std::uint16_t> count(65536, 0);
         for (int b = 1; b < 256; ++b) {
             char16_t u = single[static_cast<std::size_t>(b)];
             if (u != 0 && encode[u] == 0)
@@ -81,7 +61,7 @@ struct Tables {
                     continue;
                 const char pair[2] = {static_cast<char>(lead), static_cast<char>(trail)};
                 char16_t u = 0;
-                if (!decode(pair, 2, &u) || u == 0)
+                if (!Cp932DecodeCharacter(pair, 2, &u) || u == 0)
                     continue;
                 const auto code = static_cast<std::uint16_t>((lead << 8) | trail);
                 dbcs[code] = u;
@@ -89,22 +69,14 @@ struct Tables {
                     encode[u] = code;
                 } else if (encode[u] > 0xFF) {
                     // A duplicate: let the converter say which code is canonical.
-                    char in[2] = {static_cast<char>(u & 0xFF), static_cast<char>(u >> 8)};
-                    char out[4];
-                    char* pin = in;
-                    char* pout = out;
-                    std::size_t nin = 2, nout = sizeof out;
-                    iconv(enc, nullptr, nullptr, nullptr, nullptr);
-                    if (iconv(enc, &pin, &nin, &pout, &nout) != static_cast<std::size_t>(-1) &&
-                        sizeof out - nout == 2)
+                    std::string out;
+                    if (Cp932EncodeCharacter(u, &out) && out.size() == 2)
                         encode[u] =
                             static_cast<std::uint16_t>((static_cast<unsigned char>(out[0]) << 8) |
                                                        static_cast<unsigned char>(out[1]));
                 }
             }
         }
-        iconv_close(dec);
-        iconv_close(enc);
         ok = true;
     }
 };

@@ -49,6 +49,10 @@ TEST(MailerPathsTest, JoinsWithEitherSeparator) {
 }
 
 TEST(MailerPathsTest, ResolvesNamesInAnotherLetterCase) {
+    // A file system that ignores letter case itself (Windows) finds every spelling as it is.
+    if (testing::DiskFiles().Exists(kMailbox + "/ADDRESS")) {
+        GTEST_SKIP() << "this file system ignores letter case";
+    }
     const struct {
         std::string wanted;
         std::string expected;

@@ -94,7 +94,9 @@ TEST_F(OwnAddressBookStoreTest, ALongLevelKeepsItsOrderThroughSaves) {
     AddressNode* root = tree.InsertRoot();
     std::string expected = "Root[";
     for (int i = 0; i < 12; ++i) {
-        const std::string title = "E" + std::to_string(i);
+        // Built in steps: MinGW's GCC 12 warns falsely (-Wrestrict) about "E" + to_string.
+        std::string title = "E";
+        title += std::to_string(i);
         tree.InsertNode(root, AddressNodeKind::Address, title, std::to_string(i));
         expected += (i ? ", " : "") + title + "=" + std::to_string(i);
     }
