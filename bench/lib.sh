@@ -17,7 +17,7 @@ xvfb=$!
 trap 'kill $xvfb 2>/dev/null; rm -rf "$work"' EXIT
 for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.05; done
 export DISPLAY=:$(head -n1 "$work/display") QT_QPA_PLATFORM=xcb LC_ALL=${LOCALE:-C.UTF-8}
-export TESSORA_SETTINGS=$work/settings.db TESSORA_FAKE_RECORD=$work/record TMPDIR=$work/tmp
+export TESSORA_SETTINGS=$work/settings.db TESSORA_FAKE_RECORD=$work/record TMPDIR=$work/tmp XDG_STATE_HOME=$work/state
 mkdir -p "$TESSORA_FAKE_RECORD" "$TMPDIR"
 printf 'REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\Software\\Vask\\Tessora]\r\n"MailerType"=dword:00000064\r\n\r\n[HKEY_CURRENT_USER\\Software\\Vask\\Tessora\\Mailer\\Normal]\r\n"MailerPath"="%s"\r\n' "$fake" >"$work/s.reg"
 "$build/tools/tessora-reg/tessora-reg" import "$work/s.reg" >/dev/null

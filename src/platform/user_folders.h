@@ -10,6 +10,16 @@ namespace tessora {
 /// account's home folder from the user database. Empty when neither gives one.
 std::string UserHomeFolder();
 
+/// The editor's state folder (recovery journals) in the system's spelling:
+/// $XDG_STATE_HOME/tessora when XDG_STATE_HOME is an absolute path, else
+/// ~/.local/state/tessora. Empty when there is no home folder. Not created here.
+std::string UserStateFolder();
+
+/// Creates `folder` (the system's spelling) and every missing folder above it; the new ones are
+/// readable by the user alone (0700). TRUE when it exists as a folder afterwards; otherwise
+/// FALSE with the system's reason (its encoding) in `osReason`.
+bool CreateUserFolder(const std::string& folder, std::string* osReason);
+
 /// The system's folder for temporary files, in the system's spelling, without a trailing
 /// separator: $TMPDIR when set and not empty, else "/tmp" on Linux; GetTempPathW on Windows.
 std::string SystemTempFolder();

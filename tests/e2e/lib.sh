@@ -15,6 +15,8 @@ work=$(mktemp -d)
 export TESSORA_SETTINGS=$work/settings.db
 export TESSORA_FAKE_RECORD=$work/record
 export TMPDIR=$work/tmp
+# Recovery journals of new and temporary messages go here, never to the user's own folder.
+export XDG_STATE_HOME=$work/state
 export LC_ALL=C.UTF-8
 mkdir -p "$TESSORA_FAKE_RECORD" "$TMPDIR"
 failures=0

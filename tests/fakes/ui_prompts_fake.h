@@ -39,6 +39,11 @@ class CFakeUserPrompts : public IUserPrompts {
         m_asked << QStringLiteral(u"save changes: ") + text;
         return Take(m_saveAnswers, m_defaultSave);
     }
+    JournalAnswer AskRecoverJournal(const QString& text) override {
+        m_journalQuestions << text;
+        m_asked << QStringLiteral(u"journal: ") + text;
+        return Take(m_journalAnswers, JournalAnswer::OpenWithout);
+    }
     QString AskOpenName(const QString& suggested, const QString& filter) override {
         m_openSuggested << suggested;
         m_openFilters << filter;
@@ -78,6 +83,7 @@ class CFakeUserPrompts : public IUserPrompts {
     bool m_bDefaultYes = true;
     std::deque<SaveAnswer> m_saveAnswers;
     SaveAnswer m_defaultSave = SaveAnswer::Cancel;
+    std::deque<JournalAnswer> m_journalAnswers;
     std::deque<QString> m_openNames;
     std::deque<QString> m_saveNames;
     /// Runs a modal dialog; without it every dialog is rejected at once.
@@ -89,6 +95,7 @@ class CFakeUserPrompts : public IUserPrompts {
     QStringList m_infos;
     QStringList m_questions;
     QStringList m_saveQuestions;
+    QStringList m_journalQuestions;
     QStringList m_suggested;
     QStringList m_filters;
     QStringList m_suffixes;

@@ -115,7 +115,7 @@ start_client() {
     run=$((run + 1))
     tm -u new-session -d -s client -x 120 -y 40 \
         "env HOME='$HOME' LC_ALL=C.UTF-8 TERM=xterm DISPLAY='$DISPLAY' \
-         TESSORA_SETTINGS='$TESSORA_SETTINGS' TMPDIR='$TMPDIR' \
+         TESSORA_SETTINGS='$TESSORA_SETTINGS' TMPDIR='$TMPDIR' XDG_STATE_HOME='$XDG_STATE_HOME' \
          DBUS_SESSION_BUS_ADDRESS='$DBUS_SESSION_BUS_ADDRESS' \
          $1 -n -F '$work/muttrc' -f '$work/inbox'"
     wait_pane "Hanako"
@@ -248,7 +248,7 @@ EOS
     run=$((run + 1))
     tm -u new-session -d -s client -x 120 -y 40 \
         "env HOME='$HOME' LC_ALL=C.UTF-8 TERM=xterm-256color DISPLAY='$DISPLAY' \
-         TESSORA_SETTINGS='$TESSORA_SETTINGS' TMPDIR='$TMPDIR' \
+         TESSORA_SETTINGS='$TESSORA_SETTINGS' TMPDIR='$TMPDIR' XDG_STATE_HOME='$XDG_STATE_HOME' \
          DBUS_SESSION_BUS_ADDRESS='$DBUS_SESSION_BUS_ADDRESS' aerc"
     shot=
     wait_pane "Hanako" && {

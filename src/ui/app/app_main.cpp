@@ -3,6 +3,7 @@
 #include <QPointer>
 #include <QTimer>
 
+#include <cstdlib>
 #include <memory>
 
 #include "core/mailers/mailer_services.h"
@@ -12,11 +13,14 @@
 #include "platform/program_places.h"
 #include "platform/settings_location.h"
 #include "platform/system_services.h"
+#include "platform/file_names.h"
+#include "platform/user_folders.h"
 #include "platform/window_bus.h"
 #include "ui/app/qt_translation.h"
 #include "ui/app/tessora_app.h"
 #include "ui/editor/main_frame.h"
 #include "ui/editor/qt_user_prompts.h"
+#include "ui/editor/temp_message_folder.h"
 #include "ui/editor/tessora_view.h"
 #include "ui/editor/tool_images.h"
 #include "ui/text/sjis_codec.h"
@@ -86,7 +90,17 @@ int RunEditor(QApplication& app, const std::vector<std::string>& args) {
     services.settings = store.get();
     services.places = places.get();
 
-    CTessoraApp editor(services, prompts);
+    // Journals go beside the message, or to the state folder for new messages and for the
+    // temporary files of mailers (which the mailer may remove, and whose folders others share).
+    JournalPlaces journal;
+    journal.m_bEnabled = true;
+    journal.m_strStateFolder = SystemNameToSjis(UserStateFolder());
+    for (const char* folder : {"/tmp", "/var/tmp"})
+        journal.m_temporaryFolders.push_back(folder);
+    if (const char* tmpdir = std::getenv("TMPDIR"); tmpdir != nullptr && *tmpdir == '/')
+        journal.m_temporaryFolders.push_back(SystemNameToSjis(tmpdir));
+    journal.m_temporaryFolders.push_back(TempMessageFolder());
+    CTessoraApp editor(services, prompts, std::move(journal));
     if (!editor.InitInstance(args))
         return 1;
     prompts.SetParent(editor.Frame());

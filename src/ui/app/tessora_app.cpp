@@ -1,5 +1,7 @@
 #include "ui/app/tessora_app.h"
 
+#include <QStatusBar>
+
 #include "core/app/command_line.h"
 #include "core/app/first_start.h"
 #include "core/mailers/mailer_factory.h"
@@ -8,6 +10,7 @@
 #include "core/settings/settings_schema.h"
 #include "core/settings/settings_store.h"
 #include "platform/system_services.h"
+#include "ui/editor/journal_writer.h"
 #include "ui/editor/command_ids.h"
 #include "ui/editor/main_frame.h"
 #include "ui/editor/tessora_doc.h"
@@ -19,15 +22,18 @@
 
 namespace tessora {
 
-CTessoraApp::CTessoraApp(const MailerServices& services, IUserPrompts& prompts)
+CTessoraApp::CTessoraApp(const MailerServices& services, IUserPrompts& prompts,
+                         JournalPlaces journal)
     : m_prompts(prompts),
       m_services(services),
       m_pOwnFiles(services.files == nullptr ? CreateFileSystem() : nullptr),
       m_pFiles(services.files != nullptr ? services.files : m_pOwnFiles.get()),
       m_pMailers(std::make_unique<CMailerHolder>(services)),
-      m_pSettings(std::make_unique<CSettingSheetFactory>(*m_pMailers, prompts)) {}
+      m_pSettings(std::make_unique<CSettingSheetFactory>(*m_pMailers, prompts)),
+      m_journalPlaces(std::move(journal)) {}
 
 CTessoraApp::~CTessoraApp() {
+    m_pJournal.reset();
     m_pFrame.reset();
     m_pDoc.reset();
 }
@@ -42,6 +48,15 @@ bool CTessoraApp::InitInstance(const std::vector<std::string>& args) {
     m_pFrame->SetSettingsDialogFactory(m_pSettings.get());
     if (!m_pFrame->Create(m_pDoc.get()))
         return false;
+    if (m_journalPlaces.m_bEnabled) {
+        m_pJournal = std::make_unique<CJournalWriter>(*m_pDoc, m_journalPlaces.m_strStateFolder,
+                                                      m_journalPlaces.m_temporaryFolders);
+        m_pJournal->SetStatusBar(m_pFrame->statusBar());
+        // A clean exit: Send, the exit command or closing the window, after the question
+        // about unsaved changes.
+        QObject::connect(m_pFrame.get(), &CMainFrame::closing, m_pJournal.get(),
+                         &CJournalWriter::RemoveJournal);
+    }
 
     if (start.m_info.m_nShellCommand == CTessoraCommandLineInfo::FileOpen) {
         const std::string& name = start.m_info.m_strFileName;
@@ -56,6 +71,8 @@ bool CTessoraApp::InitInstance(const std::vector<std::string>& args) {
     } else {
         m_pDoc->OnNewDocument();
     }
+    if (m_pJournal != nullptr)
+        m_pJournal->OfferJournals();
     return true;
 }
 

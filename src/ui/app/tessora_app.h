@@ -12,6 +12,7 @@
 
 namespace tessora {
 
+class CJournalWriter;
 class CMailerHolder;
 class CMainFrame;
 class CTessoraDoc;
@@ -20,12 +21,22 @@ class IUserPrompts;
 class ISettingsDialogFactory;
 struct MailerServices;
 
+/// Where recovery journals go (ui/editor/journal_writer.h); without it nothing is journalled.
+struct JournalPlaces {
+    bool m_bEnabled = false;
+    std::string m_strStateFolder;                ///< Shift_JIS
+    std::vector<std::string> m_temporaryFolders;  ///< Shift_JIS
+};
+
 class CTessoraApp {
   public:
     /// `services` are the platform services the mailer adapters use; the document reads and
     /// writes the message through `services.files` too (the system's file system when it is
     /// null). They and `prompts` must outlive the application object.
-    CTessoraApp(const MailerServices& services, IUserPrompts& prompts);
+    /// With `journal` enabled the message is journalled while it is typed, and a start offers
+    /// what an earlier run left (after the message is open, before the window shows).
+    CTessoraApp(const MailerServices& services, IUserPrompts& prompts,
+                JournalPlaces journal = JournalPlaces());
     ~CTessoraApp();
 
     /// Parses `args` (without the program name; Shift_JIS, each converted losslessly from the
@@ -45,6 +56,8 @@ class CTessoraApp {
 
     CMainFrame* Frame() const { return m_pFrame.get(); }
     CTessoraDoc* Document() const { return m_pDoc.get(); }
+    /// The journal of the message; null when journalling is off.
+    CJournalWriter* Journal() const { return m_pJournal.get(); }
 
   private:
     IUserPrompts& m_prompts;
@@ -55,6 +68,8 @@ class CTessoraApp {
     std::unique_ptr<ISettingsDialogFactory> m_pSettings;
     std::unique_ptr<CTessoraDoc> m_pDoc;
     std::unique_ptr<CMainFrame> m_pFrame;
+    JournalPlaces m_journalPlaces;
+    std::unique_ptr<CJournalWriter> m_pJournal;
 };
 
 }  // namespace tessora

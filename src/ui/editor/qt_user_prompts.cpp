@@ -6,6 +6,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QUrl>
 
 namespace tessora {
@@ -41,6 +42,25 @@ IUserPrompts::SaveAnswer CQtUserPrompts::AskSaveChanges(const QString& text) {
         default:
             return SaveAnswer::Cancel;
     }
+}
+
+IUserPrompts::JournalAnswer CQtUserPrompts::AskRecoverJournal(const QString& text) {
+    QMessageBox box(QMessageBox::Question, Title(), text, QMessageBox::NoButton, m_pParent);
+    box.setObjectName(QStringLiteral(u"journal"));
+    QPushButton* recover =
+        box.addButton(QString::fromUtf16(u"復元する(&R)"), QMessageBox::AcceptRole);
+    QPushButton* without =
+        box.addButton(QString::fromUtf16(u"復元せずに開く(&O)"), QMessageBox::RejectRole);
+    QPushButton* discard =
+        box.addButton(QString::fromUtf16(u"破棄する(&D)"), QMessageBox::DestructiveRole);
+    box.setDefaultButton(recover);
+    box.setEscapeButton(without);
+    box.exec();
+    if (box.clickedButton() == recover)
+        return JournalAnswer::Recover;
+    if (box.clickedButton() == discard)
+        return JournalAnswer::Discard;
+    return JournalAnswer::OpenWithout;
 }
 
 QString CQtUserPrompts::AskOpenName(const QString& suggested, const QString& filter) {

@@ -20,6 +20,7 @@ class CQtUserPrompts : public IUserPrompts {
     void ShowInfo(const QString& text) override;
     bool AskYesNo(const QString& text) override;
     SaveAnswer AskSaveChanges(const QString& text) override;
+    JournalAnswer AskRecoverJournal(const QString& text) override;
     QString AskOpenName(const QString& suggested, const QString& filter) override;
     QString AskSaveName(const QString& suggested, const QString& filter,
                         const QString& defaultSuffix) override;

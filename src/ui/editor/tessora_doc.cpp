@@ -7,6 +7,7 @@
 #include "core/app/mail_mode.h"
 #include "core/app/message_layout.h"
 #include "core/app/message_file.h"
+#include "core/app/recovery_journal.h"
 #include "core/app/reply.h"
 #include "core/mailers/mailer_holder.h"
 #include "core/mailers/selector_list.h"
@@ -124,6 +125,8 @@ void CTessoraDoc::SetModifiedFlag(bool modified) {
     m_bModified = modified;
     if (!modified)
         m_body.setModified(false);
+    else
+        emit edited();
 }
 
 void CTessoraDoc::SetBodyText(QString text) {
@@ -320,6 +323,7 @@ bool CTessoraDoc::DoSave(bool askName) {
     m_strPathName = AbsoluteName(path);
     SetModifiedFlag(false);
     UpdateTitle();
+    emit saved();
     return true;
 }
 
@@ -366,6 +370,45 @@ bool CTessoraDoc::OnCommand(int id) {
         default:
             return false;
     }
+}
+
+void CTessoraDoc::FillJournal(RecoveryJournal& journal) {
+    emit takeEdits(nullptr);
+    journal.m_strMessagePath = m_strPathName;
+    journal.m_nCharset = m_layout.m_nCharset;
+    FieldsToJournal(m_fields, journal);
+    journal.m_strBody = Codec().FromDocumentText(m_body.toRawText());
+}
+
+void CTessoraDoc::TakeJournal(const RecoveryJournal& journal) {
+    const CMessageCodec codec = Codec();
+    const CMessageCodec from(journal.m_nCharset);
+    const bool same = InnerEncoding(journal.m_nCharset) == InnerEncoding(m_layout.m_nCharset);
+    const auto convert = [&](const std::string& inner) {
+        return same ? inner : codec.FromText(from.ToText(inner));
+    };
+    RecoveryJournal taken = journal;
+    for (std::string* field : {&taken.m_strSubject, &taken.m_strTo, &taken.m_strCc,
+                               &taken.m_strBcc, &taken.m_strFrom, &taken.m_strReplyTo})
+        *field = convert(*field);
+    for (std::string& line : taken.m_otherLines)
+        line = convert(line);
+    // The lines as read stay when the journal is of this very message, so Save writes the
+    // recovered fields in the places the file had them.
+    std::vector<HeaderFields::ReadLine> readLines;
+    if (same && journal.m_strMessagePath == m_strPathName)
+        readLines = m_fields.m_readLines;
+    JournalToFields(taken, m_fields);
+    m_fields.m_readLines = std::move(readLines);
+    // The titles are Shift_JIS like every setting; a title no longer stored keeps the
+    // selection the adapter made.
+    const std::vector<std::string>& titles = m_fields.m_signatures.GetEntries();
+    for (std::size_t i = 0; i < titles.size(); ++i)
+        if (titles[i] == journal.m_strSignature)
+            m_fields.m_signatures.Select(static_cast<int>(i));
+    emit fieldsChanged();
+    SetBodyText(ToViewLineEnds(from.ToText(journal.m_strBody)));
+    SetModifiedFlag(true);
 }
 
 bool CTessoraDoc::FillSignatureList(SelectorList& list) const {

@@ -31,6 +31,7 @@ namespace tessora {
 
 class CMailerHolder;
 class IUserPrompts;
+struct RecoveryJournal;
 class SelectorList;
 
 class CTessoraDoc : public QObject {
@@ -122,6 +123,16 @@ class CTessoraDoc : public QObject {
     /// False when the user cancelled or writing failed (the user has been told why).
     bool DoSave(bool askName);
 
+    /// The message as it stands, for a recovery journal: typed edits are taken first; the
+    /// fields and the body (CR LF line ends) in the inner encoding, the charset, the path and
+    /// the selected signature. The time is left to the caller.
+    void FillJournal(RecoveryJournal& journal);
+    /// Replaces the fields, the signature selection and the body by a journal's. A journal in
+    /// the message's own charset is taken byte for byte; one in another charset is converted
+    /// through the text (what the message's charset cannot hold becomes "?"). The message then
+    /// counts as modified: the recovered text is not in its file yet.
+    void TakeJournal(const RecoveryJournal& journal);
+
     /// Lets the current adapter fill the signature selector; false without an adapter.
     bool FillSignatureList(SelectorList& list) const;
     /// Tells the views that the fields were changed from outside them.
@@ -140,6 +151,11 @@ class CTessoraDoc : public QObject {
     void titleChanged(const QString& title);
     /// A message was opened or started: the views apply their display settings.
     void loaded();
+    /// The message was written to its file by Save or Save As.
+    void saved();
+    /// Something outside the body was edited (SetModifiedFlag(true)): the header fields, the
+    /// signature selection. Edits of the body show in Body()'s own signals.
+    void edited();
 
   private:
     bool ReadFile(const std::string& path, SystemError* error);

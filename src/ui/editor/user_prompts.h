@@ -17,6 +17,8 @@ class IUserPrompts {
   public:
     /// The answer to a question about unsaved changes.
     enum class SaveAnswer { Yes, No, Cancel };
+    /// The answer to the offer of a recovery journal left by a run that did not end cleanly.
+    enum class JournalAnswer { Recover, OpenWithout, Discard };
 
     virtual ~IUserPrompts() = default;
 
@@ -29,6 +31,10 @@ class IUserPrompts {
     virtual bool AskYesNo(const QString& text) = 0;
     /// Whether to save changes before they would be lost: Yes, No or Cancel (closing the box).
     virtual SaveAnswer AskSaveChanges(const QString& text) = 0;
+    /// Whether to recover the text a recovery journal holds, open the message without it (the
+    /// journal stays) or discard the journal. Closing the box (Esc) opens without it, so
+    /// nothing is lost by a slip.
+    virtual JournalAnswer AskRecoverJournal(const QString& text) = 0;
     /// The name of an existing file to open, starting from `suggested` (a name or a path; empty
     /// for none); empty for Cancel. `filter` is a file dialog filter ("Text (*.txt);;All (*)"),
     /// empty for all files. The process's current folder stays as it was.

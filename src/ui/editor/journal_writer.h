@@ -1,0 +1,92 @@
+#pragma once
+/// CJournalWriter: keeps the recovery journal (core/app/recovery_journal.h) of the document's
+/// message. Edits of the body and the fields start a timer: the journal is written once the
+/// user has paused 4 s, or after 200 changed characters as soon as the event loop runs (never
+/// inside an edit), through the safe writer
+/// (a new journal is created readable by the user alone, 0600; later writes replace it
+/// whole). Save, New, Open and a clean exit (RemoveJournal, called by the application when the
+/// frame closes) remove it. A journal that cannot be written is told once in the status bar.
+///
+/// At start-up FindJournals() lists what an earlier run left for this message, and
+/// OfferJournals() asks the user about each: recover (the journal's text replaces the
+/// message's and the journal is this run's from then on), open without it (the journal stays:
+/// this run journals beside it in the state folder, and Save or a clean exit removes both; a
+/// journal of another message, a new one's, stays for a later start), or discard (removed).
+/// Nothing else is removed that this run did not write or recover.
+///
+/// Names are Shift_JIS; the state folder is created when a journal first goes there.
+
+#include <QElapsedTimer>
+#include <QObject>
+#include <QPointer>
+#include <QTimer>
+
+#include <string>
+#include <vector>
+
+#include "core/app/recovery_journal.h"
+#include "core/system/system_error.h"
+
+class QStatusBar;
+
+namespace tessora {
+
+class CTessoraDoc;
+
+class CJournalWriter : public QObject {
+    Q_OBJECT
+  public:
+    /// `stateFolder` (Shift_JIS; empty: none) holds the journals that do not go beside their
+    /// message; `temporaryFolders` (Shift_JIS) are the folders whose messages are temporary
+    /// files of a mailer. `doc` must outlive the writer.
+    CJournalWriter(CTessoraDoc& doc, std::string stateFolder,
+                   std::vector<std::string> temporaryFolders, QObject* parent = nullptr);
+
+    /// Where a failure is told (may be null: nowhere).
+    void SetStatusBar(QStatusBar* bar);
+
+    /// One journal found at start-up.
+    struct Found {
+        std::string m_strPath;     ///< the journal file (Shift_JIS)
+        RecoveryJournal m_journal;
+    };
+    /// The journals an earlier run left for the document's message, newest first: for an
+    /// opened message its journal beside it or in the state folder; for a new message, and for
+    /// a message in a temporary folder, also the new messages' journals and those of temporary
+    /// messages whose file is gone (nobody will start on them again). A journal that cannot be
+    /// read or is damaged is named with its reason through the prompts and left alone.
+    std::vector<Found> FindJournals();
+    /// Asks about each journal FindJournals() gives until one is recovered.
+    void OfferJournals();
+
+    /// Writes the journal now when there are edits it does not hold yet. False when writing
+    /// failed (told in the status bar the first time).
+    bool WriteNow();
+    /// Removes the journal this run wrote or recovered; nothing is pending afterwards.
+    void RemoveJournal();
+    /// The journal this run writes to; empty before the first write.
+    const std::string& JournalPath() const { return m_strTarget; }
+
+  private:
+    void OnEdit(qint64 chars);
+    void Schedule();
+    std::string NaturalTarget(std::int64_t nowSecs) const;
+    bool EnsureStateFolder();
+    bool WriteTo(const std::string& path, const std::string& bytes, SystemError* error);
+    void TellFailure(const QString& text);
+
+    CTessoraDoc& m_doc;
+    std::string m_strStateFolder;
+    std::vector<std::string> m_temporaryFolders;
+    QPointer<QStatusBar> m_pStatus;
+    CJournalSchedule m_schedule;
+    QElapsedTimer m_clock;
+    QTimer m_timer;
+    std::string m_strTarget;             ///< this run's journal, once chosen
+    bool m_bCreated = false;             ///< m_strTarget has been written by this run
+    std::vector<std::string> m_adopted;  ///< recovered journals, removed with this run's
+    std::vector<std::string> m_kept;     ///< the message's journals opened without, likewise
+    bool m_bToldFailure = false;
+};
+
+}  // namespace tessora
