@@ -13,6 +13,7 @@
 
 #include "core/settings/memory_settings_store.h"
 #include "core/settings/settings_store.h"
+#include "fakes/forwarding_settings_session.h"
 
 namespace tessora::testing {
 
@@ -38,31 +39,12 @@ class CFailingSettingsStore : public ISettingsStore {
     std::string LastError() const override { return m_inner->LastError(); }
 
   private:
-    class Session : public ISettingsSession {
+    class Session : public CForwardingSettingsSession {
       public:
         Session(std::shared_ptr<ISettingsSession> inner, int failAt)
-            : m_inner(std::move(inner)), m_nFailAt(failAt) {}
-        SettingsNodeId Top() override { return m_inner->Top(); }
-        SettingsNodeId OpenChild(SettingsNodeId parent, std::string_view name) override {
-            return m_inner->OpenChild(parent, name);
-        }
-        SettingsNodeId CreateChild(SettingsNodeId parent, std::string_view name) override {
-            return m_inner->CreateChild(parent, name);
-        }
-        std::size_t ChildCount(SettingsNodeId parent) override {
-            return m_inner->ChildCount(parent);
-        }
-        bool ChildNameAt(SettingsNodeId parent, std::size_t index, std::string* name) override {
-            return m_inner->ChildNameAt(parent, index, name);
-        }
-        bool DeleteChild(SettingsNodeId parent, std::string_view name) override {
-            return m_inner->DeleteChild(parent, name);
-        }
+            : CForwardingSettingsSession(std::move(inner)), m_nFailAt(failAt) {}
         bool DeleteTree(SettingsNodeId parent, std::string_view name) override {
-            return m_inner->DeleteTree(parent, name);
-        }
-        bool GetValue(SettingsNodeId key, std::string_view name, SettingsValue* value) override {
-            return m_inner->GetValue(key, name, value);
+            return Inner().DeleteTree(parent, name);
         }
         bool SetValue(SettingsNodeId key, std::string_view name, DWORD type,
                       std::string_view data) override {
@@ -70,32 +52,15 @@ class CFailingSettingsStore : public ISettingsStore {
                 m_strError = kRefusal;
                 return false;
             }
-            return m_inner->SetValue(key, name, type, data);
+            return Inner().SetValue(key, name, type, data);
         }
-        bool DeleteValue(SettingsNodeId key, std::string_view name) override {
-            return m_inner->DeleteValue(key, name);
-        }
-        std::vector<SettingsValue> Values(SettingsNodeId key) override {
-            return m_inner->Values(key);
-        }
-        bool Commit() override {
-            m_bEnded = true;
-            return m_inner->Commit();
-        }
-        void Rollback() override {
-            m_bEnded = true;
-            m_inner->Rollback();
-        }
-        bool Ended() const { return m_bEnded; }
         std::string LastError() const override {
-            return m_strError.empty() ? m_inner->LastError() : m_strError;
+            return m_strError.empty() ? Inner().LastError() : m_strError;
         }
 
       private:
-        std::shared_ptr<ISettingsSession> m_inner;
         int m_nFailAt;
         int m_nWrites = 0;
-        bool m_bEnded = false;
         std::string m_strError;
     };
 

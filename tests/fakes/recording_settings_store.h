@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/settings/settings_store.h"
+#include "fakes/forwarding_settings_session.h"
 
 namespace tessora {
 
@@ -19,7 +20,7 @@ class CRecordingSettingsStore : public ISettingsStore {
         : m_inner(std::move(inner)) {}
 
     std::shared_ptr<ISettingsSession> BeginSession() override {
-        if (auto alive = m_session.lock(); alive != nullptr && !alive->m_bEnded)
+        if (auto alive = m_session.lock(); alive != nullptr && !alive->Ended())
             return alive;
         auto session = std::make_shared<Session>(*this, m_inner->BeginSession());
         m_session = session;
@@ -36,29 +37,10 @@ class CRecordingSettingsStore : public ISettingsStore {
     SystemError m_refusal;
 
   private:
-    class Session : public ISettingsSession {
+    class Session : public testing::CForwardingSettingsSession {
       public:
         Session(CRecordingSettingsStore& owner, std::shared_ptr<ISettingsSession> inner)
-            : m_owner(owner), m_inner(std::move(inner)) {}
-        SettingsNodeId Top() override { return m_inner->Top(); }
-        SettingsNodeId OpenChild(SettingsNodeId parent, std::string_view name) override {
-            return m_inner->OpenChild(parent, name);
-        }
-        SettingsNodeId CreateChild(SettingsNodeId parent, std::string_view name) override {
-            return m_inner->CreateChild(parent, name);
-        }
-        std::size_t ChildCount(SettingsNodeId parent) override {
-            return m_inner->ChildCount(parent);
-        }
-        bool ChildNameAt(SettingsNodeId parent, std::size_t index, std::string* name) override {
-            return m_inner->ChildNameAt(parent, index, name);
-        }
-        bool DeleteChild(SettingsNodeId parent, std::string_view name) override {
-            return m_inner->DeleteChild(parent, name);
-        }
-        bool GetValue(SettingsNodeId key, std::string_view name, SettingsValue* value) override {
-            return m_inner->GetValue(key, name, value);
-        }
+            : CForwardingSettingsSession(std::move(inner)), m_owner(owner) {}
         bool SetValue(SettingsNodeId key, std::string_view name, DWORD type,
                       std::string_view data) override {
             if (!m_owner.m_strRefuse.empty() && name == m_owner.m_strRefuse) {
@@ -67,34 +49,17 @@ class CRecordingSettingsStore : public ISettingsStore {
                 return false;
             }
             m_owner.m_written.emplace_back(name);
-            return m_inner->SetValue(key, name, type, data);
-        }
-        bool DeleteValue(SettingsNodeId key, std::string_view name) override {
-            return m_inner->DeleteValue(key, name);
-        }
-        std::vector<SettingsValue> Values(SettingsNodeId key) override {
-            return m_inner->Values(key);
-        }
-        bool Commit() override {
-            m_bEnded = true;
-            return m_inner->Commit();
-        }
-        void Rollback() override {
-            m_bEnded = true;
-            m_inner->Rollback();
+            return Inner().SetValue(key, name, type, data);
         }
         std::string LastError() const override {
-            return m_bRefused ? m_owner.m_refusal.m_strOsReason : m_inner->LastError();
+            return m_bRefused ? m_owner.m_refusal.m_strOsReason : Inner().LastError();
         }
         SystemError LastFailure() const override {
-            return m_bRefused ? m_owner.m_refusal : m_inner->LastFailure();
+            return m_bRefused ? m_owner.m_refusal : Inner().LastFailure();
         }
-
-        bool m_bEnded = false;
 
       private:
         CRecordingSettingsStore& m_owner;
-        std::shared_ptr<ISettingsSession> m_inner;
         bool m_bRefused = false;
     };
 
