@@ -34,10 +34,12 @@ fail() {
     failures=$((failures + 1))
 }
 
-# Starts Xvfb on a free display and exports DISPLAY.
+# Starts Xvfb on a free display and exports DISPLAY. -noreset: by default the server resets
+# when its last client goes, and a program that connects during the reset (the editor started
+# right after the one before it ended or was killed) fails with "could not connect to display".
 start_display() {
     local fd_file=$work/display
-    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$fd_file" 2>/dev/null &
+    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$fd_file" 2>/dev/null &
     xvfb_pid=$!
     for _ in $(seq 100); do
         [ -s "$fd_file" ] && break
