@@ -1,5 +1,7 @@
 #include "core/text/kanji_convert.h"
 
+#include "core/text/kanji_chunks.h"
+
 #include <algorithm>
 #include <array>
 #include <bit>
@@ -381,6 +383,17 @@ char* CSjisToJisConverter::Convert(std::string_view piece, char* w) {
         w = PutPair(w, sjisPairs, m_nPendingLead, *p++);
         m_bPendingLead = false;
     }
+    if (end - p > static_cast<std::ptrdiff_t>(kanji_chunks::kChunk)) {
+        kanji_chunks::SjisState state;
+        state.inRun = m_bInRun;
+        p = kanji_chunks::SjisToJis(p, end, w, state);
+        m_bInRun = state.inRun;
+        if (state.secondFirst) {
+            // The pair's first result byte ended the last chunk.
+            *w++ = reinterpret_cast<const char*>(&sjisPairs[p[-1] << 8 | p[0]])[1];
+            ++p;
+        }
+    }
     while (p < end) {
         if (!m_bInRun) {
             p = CopySingleBytes(p, end, w);
@@ -474,6 +487,22 @@ char* CJisToSjisConverter::Convert(std::string_view piece, char* w) {
         }
     }
 
+    // Whole chunks from a character boundary with no escape sequence open.
+    if (m_nEscape == Escape::None && !m_bPendingFirst &&
+        end - p >= static_cast<std::ptrdiff_t>(2 * kanji_chunks::kChunk)) {
+        kanji_chunks::JisState state;
+        state.twoByte = m_nMode == Mode::TwoByte;
+        state.roman = m_nMode == Mode::Roman;
+        p = kanji_chunks::JisToSjis(p, end, w, state);
+        m_nMode = state.twoByte ? Mode::TwoByte : state.roman ? Mode::Roman : Mode::Ascii;
+        if (state.skip != 0) {
+            p += state.skip;
+        } else if (state.twoByte && state.odd != 0) {
+            // The pair's first result byte ended the last chunk.
+            *w++ = reinterpret_cast<const char*>(&jisPairs[p[-1] << 8 | p[0]])[1];
+            ++p;
+        }
+    }
     while (p < end) {
         if (*p == kEsc) {
             if (end - p < 3) {

@@ -1,0 +1,493 @@
+#include "core/text/kanji_chunks.h"
+
+#include <bit>
+#include <cstdlib>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+// AVX2 is compiled into functions of their own and chosen at run time. Not on Windows: GCC does
+// not align the stack to 32 bytes there, and spilled 256-bit values would fault.
+#if defined(__SSE2__) && defined(__GNUC__) && defined(__x86_64__) && !defined(_WIN32)
+#define TESSORA_KANJI_AVX2 1
+#include <immintrin.h>
+#define TESSORA_AVX2_FN __attribute__((target("avx2")))
+#endif
+
+// Whole chunks of 64 bytes, classified and converted with no branch per character: the bytes
+// of a chunk become masks of 64 bits (one bit per byte), the character boundaries and the
+// places where escape sequences go are found with arithmetic on those masks, every byte is
+// converted as if it were each of the parts a pair can have, and the right part is picked per
+// byte. Only the escape sequences (a few per line of mixed text) are handled one by one.
+
+namespace tessora::kanji_chunks {
+
+namespace {
+
+#if defined(__SSE2__)
+
+// Inlined also into the AVX2 functions, so that the copies there are compiled as 32-byte moves.
+#define TESSORA_KANJI_INLINE inline __attribute__((always_inline))
+
+constexpr unsigned char kEsc = 0x1B;
+// The escape sequences with one byte more, stored as one word; the fourth byte is always
+// overwritten by the byte after the sequence.
+constexpr char kToTwoByte4[] = {'\x1B', '$', 'B', '\0'};
+constexpr char kToAscii4[] = {'\x1B', '(', 'B', '\0'};
+
+constexpr std::uint64_t kEvenBits = 0x5555555555555555ULL;
+
+// The lead bytes among the candidates `lead` (bytes in a lead byte's range) when the byte before
+// the chunk is not a lead byte: in every run of consecutive candidates, the first, third, fifth
+// and so on, since each lead byte takes the byte after it as its second byte whatever that is.
+std::uint64_t LeadBytesOf(std::uint64_t lead) {
+    const std::uint64_t starts = lead & ~(lead << 1);
+    // Adding a run's lowest bit carries through the run: the runs that start at an odd position.
+    const std::uint64_t oddStarts = starts & ~kEvenBits;
+    const std::uint64_t oddRuns = ((lead + oddStarts) ^ lead) & lead;
+    return lead & (oddRuns ^ kEvenBits);
+}
+
+// The bit masks of one Shift_JIS chunk, one bit per byte.
+struct SjisMasks {
+    std::uint64_t leads;      // first bytes of pairs
+    std::uint64_t seconds;    // second bytes of pairs
+    std::uint64_t escapes;    // bytes an escape sequence goes before
+    std::uint64_t runStarts;  // of those, the ones where a two-byte run starts
+};
+
+// The masks of a chunk from its bytes in a lead byte's range; moves `state` past the chunk.
+SjisMasks SjisMasksOf(std::uint64_t candidates, SjisState& state) {
+    const std::uint64_t first = state.secondFirst ? 1 : 0;
+    SjisMasks m{};
+    m.leads = LeadBytesOf(candidates & ~first);
+    m.seconds = m.leads << 1 | first;
+    const std::uint64_t inPair = m.leads | m.seconds;
+    const std::uint64_t before = inPair << 1 | (state.inRun ? 1 : 0);
+    m.runStarts = inPair & ~before;
+    m.escapes = m.runStarts | (before & ~inPair);
+    state.secondFirst = (m.leads >> 63) != 0;
+    state.inRun = (inPair >> 63) != 0;
+    return m;
+}
+
+// Copies the `n` bytes at `from` to `w` in whole 32-byte moves (up to 31 bytes more are read and
+// written).
+TESSORA_KANJI_INLINE void CopyShort(char* w, const unsigned char* from, std::size_t n) {
+    for (std::size_t k = 0; k < n; k += 32) {
+        std::memcpy(w + k, from + k, 32);
+    }
+}
+
+// Writes a converted Shift_JIS chunk with its escape sequences: `out` holds the chunk's 64
+// converted bytes (and 32 readable ones after them), and the bytes before the first escape are
+// at `w` already. Returns the end of the result.
+TESSORA_KANJI_INLINE char* PutEscapes(char* w, const unsigned char* out, const SjisMasks& m) {
+    std::uint64_t escapes = m.escapes;
+    if (escapes == 0) {
+        return w + kChunk;
+    }
+    auto at = static_cast<std::size_t>(std::countr_zero(escapes));
+    w += at;
+    for (;;) {
+        std::memcpy(w, (m.runStarts >> at & 1) != 0 ? kToTwoByte4 : kToAscii4, 4);
+        w += 3;
+        escapes &= escapes - 1;
+        const std::size_t next =
+            escapes == 0 ? kChunk : static_cast<std::size_t>(std::countr_zero(escapes));
+        CopyShort(w, out + at, next - at);
+        w += next - at;
+        if (escapes == 0) {
+            return w;
+        }
+        at = next;
+    }
+}
+
+// The bits of a chunk's ESC bytes and how the chunk is written out: from the two converted forms
+// (`converted[0]` with first bytes at even offsets, `converted[1]` at odd ones, each with 32
+// readable bytes after the chunk) in two-byte mode, from the input otherwise.
+TESSORA_KANJI_INLINE char* PutJisChunk(const unsigned char* p, char* w, std::uint64_t esc,
+                                       const unsigned char (*converted)[2 * kChunk],
+                                       JisState& state) {
+    std::size_t pos = state.skip;
+    esc &= ~0ULL << pos;
+    while (esc != 0) {
+        const auto at = static_cast<std::size_t>(std::countr_zero(esc));
+        esc &= esc - 1;
+        if (state.twoByte && ((at ^ state.odd) & 1) != 0) {
+            continue;  // the second byte of a pair
+        }
+        CopyShort(w, (state.twoByte ? converted[state.odd] : p) + pos, at - pos);
+        w += at - pos;
+        const unsigned char b1 = p[at + 1];
+        const unsigned char b2 = p[at + 2];
+        const bool toTwoByte = b1 == '$' && b2 == 'B';
+        const bool toSingle = b1 == '(' && (b2 == 'B' || b2 == 'J');
+        state.roman = toSingle ? b2 == 'J' : state.roman;
+        state.twoByte = toTwoByte || (state.twoByte && !toSingle);
+        pos = at + 3;
+        state.odd = pos & 1;
+        esc = pos >= kChunk ? 0 : esc & ~0ULL << pos;
+    }
+    if (pos >= kChunk) {
+        state.skip = pos - kChunk;
+        return w;
+    }
+    state.skip = 0;
+    CopyShort(w, (state.twoByte ? converted[state.odd] : p) + pos, kChunk - pos);
+    return w + (kChunk - pos);
+}
+
+// --- SSE2: sixteen bytes at a time ---
+
+__m128i Load16(const unsigned char* p) {
+    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+}
+
+void Store16(void* w, __m128i v) {
+    _mm_storeu_si128(static_cast<__m128i*>(w), v);
+}
+
+__m128i Bytes16(int c) {
+    return _mm_set1_epi8(static_cast<char>(c));
+}
+
+__m128i Select16(__m128i mask, __m128i yes, __m128i no) {
+    return _mm_or_si128(_mm_and_si128(mask, yes), _mm_andnot_si128(mask, no));
+}
+
+// Unsigned byte comparisons with a constant, as masks of whole bytes.
+__m128i AtLeast16(__m128i x, int c) {
+    return _mm_cmpeq_epi8(_mm_max_epu8(x, Bytes16(c)), x);
+}
+
+__m128i AtMost16(__m128i x, int c) {
+    return _mm_cmpeq_epi8(_mm_min_epu8(x, Bytes16(c)), x);
+}
+
+// Bytes of at least 0x80, as a mask of whole bytes.
+__m128i HighBit16(__m128i x) {
+    return _mm_cmpgt_epi8(_mm_setzero_si128(), x);
+}
+
+// x >> 1 in each byte.
+__m128i Halve16(__m128i x) {
+    return _mm_and_si128(_mm_srli_epi16(x, 1), Bytes16(0x7F));
+}
+
+// The byte before each byte of `x`, the first one's being the last of `before`.
+__m128i Previous16(__m128i x, __m128i before) {
+    return _mm_or_si128(_mm_slli_si128(x, 1), _mm_srli_si128(before, 15));
+}
+
+std::uint64_t Bits16(__m128i m, int g) {
+    return static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(m))) << (16 * g);
+}
+
+// Eight bits as eight bytes of 0x00 or 0xFF, for turning a mask of bits back into one of bytes.
+struct SpreadTable {
+    std::uint64_t bytes[256];
+    constexpr SpreadTable() : bytes{} {
+        for (unsigned bits = 0; bits < 256; ++bits) {
+            for (unsigned i = 0; i < 8; ++i) {
+                if ((bits >> i & 1) != 0) {
+                    bytes[bits] |= 0xFFULL << (8 * i);
+                }
+            }
+        }
+    }
+};
+constexpr SpreadTable kSpread;
+
+// Bits 16g to 16g+15 of `bits` as a mask of sixteen bytes.
+__m128i Spread16(std::uint64_t bits, int g) {
+    const auto b = static_cast<unsigned>(bits >> (16 * g));
+    return _mm_unpacklo_epi64(_mm_cvtsi64_si128(static_cast<long long>(kSpread.bytes[b & 0xFF])),
+                              _mm_cvtsi64_si128(static_cast<long long>(kSpread.bytes[b >> 8 & 0xFF])));
+}
+
+char* SjisChunk16(const unsigned char* p, char* w, SjisState& state) {
+    __m128i x[4];
+    std::uint64_t candidates = 0;
+    for (int g = 0; g < 4; ++g) {
+        x[g] = Load16(p + 16 * g);
+        // 0x81-0x9F and 0xE0-0xFC
+        candidates |= Bits16(_mm_or_si128(AtMost16(_mm_sub_epi8(x[g], Bytes16(0x81)), 0x1E),
+                                          AtMost16(_mm_sub_epi8(x[g], Bytes16(0xE0)), 0x1C)),
+                             g);
+    }
+    const SjisMasks m = SjisMasksOf(candidates, state);
+
+    alignas(16) unsigned char out[2 * kChunk];
+    __m128i prev = Bytes16(state.last);
+    for (int g = 0; g < 4; ++g) {
+        const __m128i h = x[g];
+        const __m128i next = Load16(p + 16 * g + 1);
+        // As a lead byte with `next` after it: 2h' - 1, one more when the second byte is in the
+        // upper half of its row; h' = h - 0x70 below 0xA0, h - 0xB0 from 0xE0 on.
+        const __m128i hh = _mm_add_epi8(_mm_sub_epi8(h, Bytes16(0xB0)),
+                                        _mm_and_si128(AtMost16(h, 0x9F), Bytes16(0x40)));
+        const __m128i nextLow = _mm_add_epi8(next, HighBit16(next));  // l - 1 from 0x80 on
+        const __m128i asLead = _mm_sub_epi8(_mm_sub_epi8(_mm_add_epi8(hh, hh), Bytes16(1)),
+                                            AtLeast16(nextLow, 0x9E));
+        // As a second byte: l' - 0x1F, or l' - 0x7D in the upper half.
+        const __m128i low = _mm_add_epi8(h, HighBit16(h));
+        const __m128i asSecond = _mm_sub_epi8(
+            low, _mm_add_epi8(Bytes16(0x1F), _mm_and_si128(AtLeast16(low, 0x9E), Bytes16(0x5E))));
+        // The user-defined area (lead bytes from 0xF0 on) keeps both bytes.
+        const __m128i leadHere = Select16(AtLeast16(h, 0xF0), h, asLead);
+        const __m128i secondHere = Select16(AtLeast16(Previous16(h, prev), 0xF0), h, asSecond);
+        const __m128i converted = Select16(Spread16(m.leads, g), leadHere,
+                                           Select16(Spread16(m.seconds, g), secondHere, h));
+        prev = h;
+        Store16(w + 16 * g, converted);
+        Store16(out + 16 * g, converted);
+    }
+    state.last = p[kChunk - 1];
+    return PutEscapes(w, out, m);
+}
+
+char* JisChunk16(const unsigned char* p, char* w, JisState& state) {
+    alignas(16) unsigned char converted[2][2 * kChunk];
+    std::uint64_t esc = 0;
+    __m128i prev = Bytes16(state.last);
+    for (int g = 0; g < 4; ++g) {
+        const __m128i c = Load16(p + 16 * g);
+        // As a first byte: (c - 0x21) / 2 + 0x81 with the halving truncated toward zero also
+        // below 0x21, and 0x40 more from 0xA0 on.
+        const __m128i first0 =
+            Select16(AtMost16(c, 0x20),
+                     _mm_sub_epi8(Bytes16(0x81), Halve16(_mm_sub_epi8(Bytes16(0x21), c))),
+                     _mm_add_epi8(Halve16(_mm_sub_epi8(c, Bytes16(0x21))), Bytes16(0x81)));
+        const __m128i asFirst =
+            _mm_add_epi8(first0, _mm_and_si128(AtLeast16(first0, 0xA0), Bytes16(0x40)));
+        // As a second byte: after an odd first byte c + 0x1F, one more from 0x7F on; after an
+        // even one c + 0x7E.
+        const __m128i afterOdd = _mm_add_epi8(c, Bytes16(0x1F));
+        const __m128i oddFirst =
+            _mm_cmpeq_epi8(_mm_and_si128(Previous16(c, prev), Bytes16(1)), Bytes16(1));
+        const __m128i asSecond = Select16(oddFirst, _mm_sub_epi8(afterOdd, AtLeast16(afterOdd, 0x7F)),
+                                          _mm_add_epi8(c, Bytes16(0x7E)));
+        const __m128i evenOffsets = _mm_set1_epi16(0x00FF);
+        Store16(converted[0] + 16 * g, Select16(evenOffsets, asFirst, asSecond));
+        Store16(converted[1] + 16 * g, Select16(evenOffsets, asSecond, asFirst));
+        esc |= Bits16(_mm_cmpeq_epi8(c, Bytes16(kEsc)), g);
+        prev = c;
+    }
+    state.last = p[kChunk - 1];
+    return PutJisChunk(p, w, esc, converted, state);
+}
+
+const unsigned char* SjisChunks16(const unsigned char* p, const unsigned char* end, char*& w,
+                                  SjisState& state) {
+    while (end - p > static_cast<std::ptrdiff_t>(kChunk)) {
+        w = SjisChunk16(p, w, state);
+        p += kChunk;
+    }
+    return p;
+}
+
+const unsigned char* JisChunks16(const unsigned char* p, const unsigned char* end, char*& w,
+                                 JisState& state) {
+    while (end - p >= static_cast<std::ptrdiff_t>(2 * kChunk)) {
+        w = JisChunk16(p, w, state);
+        p += kChunk;
+    }
+    return p;
+}
+
+#endif  // __SSE2__
+
+#if defined(TESSORA_KANJI_AVX2)
+
+// --- AVX2: the same arithmetic thirty-two bytes at a time ---
+
+TESSORA_AVX2_FN __m256i Load32(const unsigned char* p) {
+    return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+}
+
+TESSORA_AVX2_FN void Store32(void* w, __m256i v) {
+    _mm256_storeu_si256(static_cast<__m256i*>(w), v);
+}
+
+TESSORA_AVX2_FN __m256i Bytes32(int c) {
+    return _mm256_set1_epi8(static_cast<char>(c));
+}
+
+TESSORA_AVX2_FN __m256i Select32(__m256i mask, __m256i yes, __m256i no) {
+    return _mm256_blendv_epi8(no, yes, mask);
+}
+
+TESSORA_AVX2_FN __m256i AtLeast32(__m256i x, int c) {
+    return _mm256_cmpeq_epi8(_mm256_max_epu8(x, Bytes32(c)), x);
+}
+
+TESSORA_AVX2_FN __m256i AtMost32(__m256i x, int c) {
+    return _mm256_cmpeq_epi8(_mm256_min_epu8(x, Bytes32(c)), x);
+}
+
+TESSORA_AVX2_FN __m256i HighBit32(__m256i x) {
+    return _mm256_cmpgt_epi8(_mm256_setzero_si256(), x);
+}
+
+TESSORA_AVX2_FN __m256i Halve32(__m256i x) {
+    return _mm256_and_si256(_mm256_srli_epi16(x, 1), Bytes32(0x7F));
+}
+
+// The byte before each byte of `x`, the first one's being the last of `before`.
+TESSORA_AVX2_FN __m256i Previous32(__m256i x, __m256i before) {
+    return _mm256_alignr_epi8(x, _mm256_permute2x128_si256(before, x, 0x21), 15);
+}
+
+TESSORA_AVX2_FN std::uint64_t Bits32(__m256i m, int g) {
+    return static_cast<std::uint64_t>(static_cast<unsigned>(_mm256_movemask_epi8(m))) << (32 * g);
+}
+
+// Bits 32g to 32g+31 of `bits` as a mask of thirty-two bytes: each byte picks the byte of the
+// word that holds its bit and tests the bit.
+TESSORA_AVX2_FN __m256i Spread32(std::uint64_t bits, int g) {
+    const __m256i word = _mm256_set1_epi32(static_cast<int>(static_cast<std::uint32_t>(bits >> (32 * g))));
+    const __m256i which = _mm256_setr_epi8(0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 1, 1, 1, 1,  //
+                                           2, 2, 2, 2, 2, 2, 2, 2, 3, 3, 3, 3, 3, 3, 3, 3);
+    const __m256i bit = _mm256_set1_epi64x(static_cast<long long>(0x8040201008040201ULL));
+    return _mm256_cmpeq_epi8(_mm256_and_si256(_mm256_shuffle_epi8(word, which), bit), bit);
+}
+
+TESSORA_AVX2_FN char* SjisChunk32(const unsigned char* p, char* w, SjisState& state) {
+    __m256i x[2];
+    std::uint64_t candidates = 0;
+    for (int g = 0; g < 2; ++g) {
+        x[g] = Load32(p + 32 * g);
+        candidates |= Bits32(_mm256_or_si256(AtMost32(_mm256_sub_epi8(x[g], Bytes32(0x81)), 0x1E),
+                                             AtMost32(_mm256_sub_epi8(x[g], Bytes32(0xE0)), 0x1C)),
+                             g);
+    }
+    const SjisMasks m = SjisMasksOf(candidates, state);
+
+    alignas(32) unsigned char out[2 * kChunk];
+    __m256i prev = Bytes32(state.last);
+    for (int g = 0; g < 2; ++g) {
+        const __m256i h = x[g];
+        const __m256i next = Load32(p + 32 * g + 1);
+        const __m256i hh = _mm256_add_epi8(_mm256_sub_epi8(h, Bytes32(0xB0)),
+                                           _mm256_and_si256(AtMost32(h, 0x9F), Bytes32(0x40)));
+        const __m256i nextLow = _mm256_add_epi8(next, HighBit32(next));
+        const __m256i asLead = _mm256_sub_epi8(
+            _mm256_sub_epi8(_mm256_add_epi8(hh, hh), Bytes32(1)), AtLeast32(nextLow, 0x9E));
+        const __m256i low = _mm256_add_epi8(h, HighBit32(h));
+        const __m256i asSecond = _mm256_sub_epi8(
+            low, _mm256_add_epi8(Bytes32(0x1F),
+                                 _mm256_and_si256(AtLeast32(low, 0x9E), Bytes32(0x5E))));
+        const __m256i leadHere = Select32(AtLeast32(h, 0xF0), h, asLead);
+        const __m256i secondHere = Select32(AtLeast32(Previous32(h, prev), 0xF0), h, asSecond);
+        const __m256i converted = Select32(Spread32(m.leads, g), leadHere,
+                                           Select32(Spread32(m.seconds, g), secondHere, h));
+        prev = h;
+        Store32(w + 32 * g, converted);
+        Store32(out + 32 * g, converted);
+    }
+    state.last = p[kChunk - 1];
+    return PutEscapes(w, out, m);
+}
+
+TESSORA_AVX2_FN char* JisChunk32(const unsigned char* p, char* w, JisState& state) {
+    alignas(32) unsigned char converted[2][2 * kChunk];
+    std::uint64_t esc = 0;
+    __m256i prev = Bytes32(state.last);
+    for (int g = 0; g < 2; ++g) {
+        const __m256i c = Load32(p + 32 * g);
+        const __m256i first0 = Select32(
+            AtMost32(c, 0x20),
+            _mm256_sub_epi8(Bytes32(0x81), Halve32(_mm256_sub_epi8(Bytes32(0x21), c))),
+            _mm256_add_epi8(Halve32(_mm256_sub_epi8(c, Bytes32(0x21))), Bytes32(0x81)));
+        const __m256i asFirst =
+            _mm256_add_epi8(first0, _mm256_and_si256(AtLeast32(first0, 0xA0), Bytes32(0x40)));
+        const __m256i afterOdd = _mm256_add_epi8(c, Bytes32(0x1F));
+        const __m256i oddFirst =
+            _mm256_cmpeq_epi8(_mm256_and_si256(Previous32(c, prev), Bytes32(1)), Bytes32(1));
+        const __m256i asSecond =
+            Select32(oddFirst, _mm256_sub_epi8(afterOdd, AtLeast32(afterOdd, 0x7F)),
+                     _mm256_add_epi8(c, Bytes32(0x7E)));
+        const __m256i evenOffsets = _mm256_set1_epi16(0x00FF);
+        Store32(converted[0] + 32 * g, Select32(evenOffsets, asFirst, asSecond));
+        Store32(converted[1] + 32 * g, Select32(evenOffsets, asSecond, asFirst));
+        esc |= Bits32(_mm256_cmpeq_epi8(c, Bytes32(kEsc)), g);
+        prev = c;
+    }
+    state.last = p[kChunk - 1];
+    return PutJisChunk(p, w, esc, converted, state);
+}
+
+TESSORA_AVX2_FN const unsigned char* SjisChunks32(const unsigned char* p,
+                                                  const unsigned char* end, char*& w,
+                                                  SjisState& state) {
+    while (end - p > static_cast<std::ptrdiff_t>(kChunk)) {
+        w = SjisChunk32(p, w, state);
+        p += kChunk;
+    }
+    return p;
+}
+
+TESSORA_AVX2_FN const unsigned char* JisChunks32(const unsigned char* p,
+                                                 const unsigned char* end, char*& w,
+                                                 JisState& state) {
+    while (end - p >= static_cast<std::ptrdiff_t>(2 * kChunk)) {
+        w = JisChunk32(p, w, state);
+        p += kChunk;
+    }
+    return p;
+}
+
+// Whether the AVX2 functions may run: the processor and the system support them, and
+// TESSORA_KANJI_NO_AVX2 is not set (it lets the tests and benchmarks run the SSE2 path on any
+// machine).
+bool UseAvx2() {
+    static const bool use = [] {
+        const char* off = std::getenv("TESSORA_KANJI_NO_AVX2");
+        if (off != nullptr && *off != '\0') {
+            return false;
+        }
+        __builtin_cpu_init();
+        return __builtin_cpu_supports("avx2") != 0;
+    }();
+    return use;
+}
+
+#endif  // TESSORA_KANJI_AVX2
+
+}  // namespace
+
+const unsigned char* SjisToJis(const unsigned char* p, const unsigned char* end, char*& w,
+                               SjisState& state) {
+#if defined(TESSORA_KANJI_AVX2)
+    if (UseAvx2()) {
+        return SjisChunks32(p, end, w, state);
+    }
+#endif
+#if defined(__SSE2__)
+    return SjisChunks16(p, end, w, state);
+#else
+    (void)end, (void)w, (void)state;
+    return p;
+#endif
+}
+
+const unsigned char* JisToSjis(const unsigned char* p, const unsigned char* end, char*& w,
+                               JisState& state) {
+#if defined(TESSORA_KANJI_AVX2)
+    if (UseAvx2()) {
+        return JisChunks32(p, end, w, state);
+    }
+#endif
+#if defined(__SSE2__)
+    return JisChunks16(p, end, w, state);
+#else
+    (void)end, (void)w, (void)state;
+    return p;
+#endif
+}
+
+}  // namespace tessora::kanji_chunks
