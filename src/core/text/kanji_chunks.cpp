@@ -37,12 +37,15 @@ constexpr unsigned char kEsc = 0x1B;
 constexpr char kToTwoByte4[] = {'\x1B', '$', 'B', '\0'};
 constexpr char kToAscii4[] = {'\x1B', '(', 'B', '\0'};
 
+// A converted JIS chunk and what a copy from its end may read after it.
+constexpr std::size_t kJisBuffer = kJisMinimum;
+
 constexpr std::uint64_t kEvenBits = 0x5555555555555555ULL;
 
 // The lead bytes among the candidates `lead` (bytes in a lead byte's range) when the byte before
 // the chunk is not a lead byte: in every run of consecutive candidates, the first, third, fifth
 // and so on, since each lead byte takes the byte after it as its second byte whatever that is.
-std::uint64_t LeadBytesOf(std::uint64_t lead) {
+TESSORA_KANJI_INLINE std::uint64_t LeadBytesOf(std::uint64_t lead) {
     const std::uint64_t starts = lead & ~(lead << 1);
     // Adding a run's lowest bit carries through the run: the runs that start at an odd position.
     const std::uint64_t oddStarts = starts & ~kEvenBits;
@@ -59,7 +62,7 @@ struct SjisMasks {
 };
 
 // The masks of a chunk from its bytes in a lead byte's range; moves `state` past the chunk.
-SjisMasks SjisMasksOf(std::uint64_t candidates, SjisState& state) {
+TESSORA_KANJI_INLINE SjisMasks SjisMasksOf(std::uint64_t candidates, SjisState& state) {
     const std::uint64_t first = state.secondFirst ? 1 : 0;
     SjisMasks m{};
     m.leads = LeadBytesOf(candidates & ~first);
@@ -73,72 +76,82 @@ SjisMasks SjisMasksOf(std::uint64_t candidates, SjisState& state) {
     return m;
 }
 
-// Copies the `n` bytes at `from` to `w` in whole 32-byte moves (up to 31 bytes more are read and
-// written).
-TESSORA_KANJI_INLINE void CopyShort(char* w, const unsigned char* from, std::size_t n) {
-    for (std::size_t k = 0; k < n; k += 32) {
-        std::memcpy(w + k, from + k, 32);
-    }
+// Writes a converted Shift_JIS chunk with its escape sequences: `out` holds the chunk's 64
+// converted bytes (and 64 readable ones after them), and they are at `w` already, which is right
+// up to the first escape. Each escape sequence is written where it goes with all of the chunk
+// after it moved up behind it. The first four are written whether they are there or not (a
+// missing one goes past the end of the result, where the next chunk overwrites it): a branch on
+// how many there are would be mispredicted about every chunk. Returns the end of the result.
+// One escape sequence of PutEscapes: the lowest bit of `escapes`, the k-th of the chunk.
+TESSORA_KANJI_INLINE void PutEscape(char* w, const unsigned char* out, std::uint64_t& escapes,
+                                    std::uint64_t runStarts, std::size_t k) {
+    const auto at = static_cast<std::size_t>(std::countr_zero(escapes));  // 64 when none
+    escapes &= escapes - 1;
+    char* const to = w + at + 3 * k;
+    std::memcpy(to, (runStarts >> (at & 63) & 1) != 0 ? kToTwoByte4 : kToAscii4, 4);
+    std::memcpy(to + 3, out + at, kChunk);
 }
 
-// Writes a converted Shift_JIS chunk with its escape sequences: `out` holds the chunk's 64
-// converted bytes (and 32 readable ones after them), and the bytes before the first escape are
-// at `w` already. Returns the end of the result.
 TESSORA_KANJI_INLINE char* PutEscapes(char* w, const unsigned char* out, const SjisMasks& m) {
     std::uint64_t escapes = m.escapes;
-    if (escapes == 0) {
-        return w + kChunk;
+    const auto count = static_cast<std::size_t>(std::popcount(escapes));
+    for (std::size_t k = 0; escapes != 0; ++k) {
+        PutEscape(w, out, escapes, m.runStarts, k);
     }
-    auto at = static_cast<std::size_t>(std::countr_zero(escapes));
-    w += at;
-    for (;;) {
-        std::memcpy(w, (m.runStarts >> at & 1) != 0 ? kToTwoByte4 : kToAscii4, 4);
-        w += 3;
-        escapes &= escapes - 1;
-        const std::size_t next =
-            escapes == 0 ? kChunk : static_cast<std::size_t>(std::countr_zero(escapes));
-        CopyShort(w, out + at, next - at);
-        w += next - at;
-        if (escapes == 0) {
-            return w;
-        }
-        at = next;
-    }
+    return w + kChunk + 3 * count;
 }
 
-// The bits of a chunk's ESC bytes and how the chunk is written out: from the two converted forms
-// (`converted[0]` with first bytes at even offsets, `converted[1]` at odd ones, each with 32
-// readable bytes after the chunk) in two-byte mode, from the input otherwise.
+// Writes a JIS chunk converted: from the two converted forms (`converted[0]` with first bytes at
+// even offsets, `converted[1]` at odd ones) in two-byte mode, from the input otherwise, up to
+// each escape sequence that is not the second byte of a pair, whose mode then holds. `esc` has
+// the chunk's ESC bytes. Like the Shift_JIS side, the first four ESC bytes are stepped over with
+// no branch: each step copies a whole chunk's length from where the text stands and moves on
+// only by what counts. Returns the end of the result.
+// Where PutJisChunk stands in a chunk.
+struct JisPlace {
+    char* w;
+    std::uint64_t esc;  // the ESC bytes not yet stepped over
+    std::size_t pos;    // the first byte not yet written
+    std::size_t odd;
+    bool twoByte;
+    bool roman;
+};
+
+// One ESC byte of PutJisChunk, the lowest bit of `esc`.
+TESSORA_KANJI_INLINE void StepJis(const unsigned char* p,
+                                  const unsigned char (*converted)[kJisBuffer], JisPlace& s) {
+    const auto at = static_cast<std::size_t>(std::countr_zero(s.esc));  // 64 when none
+    s.esc &= s.esc - 1;
+    const unsigned char* const from = s.twoByte ? converted[s.odd] : p;
+    std::memcpy(s.w, from + s.pos, kChunk);
+    // An ESC in the place of a second byte is part of a pair.
+    const bool counts = at < kChunk && !(s.twoByte && ((at ^ s.odd) & 1) != 0);
+    const unsigned char b1 = p[at + 1];
+    const unsigned char b2 = p[at + 2];
+    const bool toTwoByte = b1 == '$' && b2 == 'B';
+    const bool toSingle = b1 == '(' && (b2 == 'B' || b2 == 'J');
+    s.w += counts ? at - s.pos : 0;
+    s.roman = counts && toSingle ? b2 == 'J' : s.roman;
+    s.twoByte = counts ? toTwoByte || (s.twoByte && !toSingle) : s.twoByte;
+    s.odd = counts ? (at + 3) & 1 : s.odd;
+    s.pos = counts ? at + 3 : s.pos;
+    s.esc &= s.pos >= kChunk ? 0 : ~0ULL << (s.pos & 63);
+}
+
 TESSORA_KANJI_INLINE char* PutJisChunk(const unsigned char* p, char* w, std::uint64_t esc,
-                                       const unsigned char (*converted)[2 * kChunk],
+                                       const unsigned char (*converted)[kJisBuffer],
                                        JisState& state) {
-    std::size_t pos = state.skip;
-    esc &= ~0ULL << pos;
-    while (esc != 0) {
-        const auto at = static_cast<std::size_t>(std::countr_zero(esc));
-        esc &= esc - 1;
-        if (state.twoByte && ((at ^ state.odd) & 1) != 0) {
-            continue;  // the second byte of a pair
-        }
-        CopyShort(w, (state.twoByte ? converted[state.odd] : p) + pos, at - pos);
-        w += at - pos;
-        const unsigned char b1 = p[at + 1];
-        const unsigned char b2 = p[at + 2];
-        const bool toTwoByte = b1 == '$' && b2 == 'B';
-        const bool toSingle = b1 == '(' && (b2 == 'B' || b2 == 'J');
-        state.roman = toSingle ? b2 == 'J' : state.roman;
-        state.twoByte = toTwoByte || (state.twoByte && !toSingle);
-        pos = at + 3;
-        state.odd = pos & 1;
-        esc = pos >= kChunk ? 0 : esc & ~0ULL << pos;
+    JisPlace s{w, esc & ~0ULL << state.skip, state.skip, state.odd, state.twoByte, state.roman};
+    while (s.esc != 0) {
+        StepJis(p, converted, s);
     }
-    if (pos >= kChunk) {
-        state.skip = pos - kChunk;
-        return w;
-    }
-    state.skip = 0;
-    CopyShort(w, (state.twoByte ? converted[state.odd] : p) + pos, kChunk - pos);
-    return w + (kChunk - pos);
+    const unsigned char* const from = s.twoByte ? converted[s.odd] : p;
+    std::memcpy(s.w, from + s.pos, kChunk);
+    state.twoByte = s.twoByte;
+    state.roman = s.roman;
+    state.odd = s.odd;
+    state.skip = s.pos >= kChunk ? s.pos - kChunk : 0;
+    return s.w + (s.pos >= kChunk ? 0 : kChunk - s.pos);
 }
 
 // --- SSE2: sixteen bytes at a time ---
@@ -221,7 +234,7 @@ char* SjisChunk16(const unsigned char* p, char* w, SjisState& state) {
     }
     const SjisMasks m = SjisMasksOf(candidates, state);
 
-    alignas(16) unsigned char out[2 * kChunk];
+    alignas(16) unsigned char out[2 * kChunk];  // the second half only read
     __m128i prev = Bytes16(state.last);
     for (int g = 0; g < 4; ++g) {
         const __m128i h = x[g];
@@ -251,7 +264,7 @@ char* SjisChunk16(const unsigned char* p, char* w, SjisState& state) {
 }
 
 char* JisChunk16(const unsigned char* p, char* w, JisState& state) {
-    alignas(16) unsigned char converted[2][2 * kChunk];
+    alignas(16) unsigned char converted[2][kJisBuffer];
     std::uint64_t esc = 0;
     __m128i prev = Bytes16(state.last);
     for (int g = 0; g < 4; ++g) {
@@ -292,7 +305,7 @@ const unsigned char* SjisChunks16(const unsigned char* p, const unsigned char* e
 
 const unsigned char* JisChunks16(const unsigned char* p, const unsigned char* end, char*& w,
                                  JisState& state) {
-    while (end - p >= static_cast<std::ptrdiff_t>(2 * kChunk)) {
+    while (end - p >= static_cast<std::ptrdiff_t>(kJisMinimum)) {
         w = JisChunk16(p, w, state);
         p += kChunk;
     }
@@ -356,45 +369,73 @@ TESSORA_AVX2_FN __m256i Spread32(std::uint64_t bits, int g) {
     return _mm256_cmpeq_epi8(_mm256_and_si256(_mm256_shuffle_epi8(word, which), bit), bit);
 }
 
-TESSORA_AVX2_FN char* SjisChunk32(const unsigned char* p, char* w, SjisState& state) {
+// The 64 bytes `x` of a Shift_JIS chunk converted to `w` and `out`, each byte as what the masks
+// say it is. With `kUserArea` false the chunk has no pair of the user-defined area (lead bytes
+// from 0xF0 on, which keep both bytes), so none needs to be looked for.
+template <bool kUserArea>
+TESSORA_AVX2_FN inline __attribute__((always_inline)) void ConvertSjis32(
+    const __m256i (&x)[2], const unsigned char* p, const SjisMasks& m, bool firstIsSecond,
+    unsigned char last, char* w, unsigned char* out) {
+    __m256i prev = Bytes32(last);
+    __m256i prevLeads = firstIsSecond ? Bytes32(0xFF) : _mm256_setzero_si256();
+    for (int g = 0; g < 2; ++g) {
+        const __m256i h = x[g];
+        const __m256i next = Load32(p + 32 * g + 1);
+        // As a lead byte with `next` after it: 2h' - 1, one more when the second byte is in the
+        // upper half of its row (from 0x9F on); h' = h - 0x70 below 0xA0, h - 0xB0 from 0xE0 on.
+        const __m256i hh = _mm256_add_epi8(_mm256_sub_epi8(h, Bytes32(0xB0)),
+                                           _mm256_and_si256(AtMost32(h, 0x9F), Bytes32(0x40)));
+        __m256i asLead = _mm256_sub_epi8(_mm256_sub_epi8(_mm256_add_epi8(hh, hh), Bytes32(1)),
+                                         AtLeast32(next, 0x9F));
+        // As a second byte: l' - 0x1F, or l' - 0x7D in the upper half; l' = l - 1 from 0x80 on.
+        const __m256i low = _mm256_add_epi8(h, HighBit32(h));
+        __m256i asSecond = _mm256_sub_epi8(
+            low, _mm256_add_epi8(Bytes32(0x1F), _mm256_and_si256(AtLeast32(h, 0x9F), Bytes32(0x5E))));
+        if constexpr (kUserArea) {
+            asLead = Select32(AtLeast32(h, 0xF0), h, asLead);
+            asSecond = Select32(AtLeast32(Previous32(h, prev), 0xF0), h, asSecond);
+        }
+        // The second bytes are the bytes after the lead bytes.
+        const __m256i leads = Spread32(m.leads, g);
+        const __m256i seconds = Previous32(leads, prevLeads);
+        const __m256i converted = Select32(leads, asLead, Select32(seconds, asSecond, h));
+        prev = h;
+        prevLeads = leads;
+        Store32(w + 32 * g, converted);
+        Store32(out + 32 * g, converted);
+    }
+}
+
+TESSORA_AVX2_FN inline __attribute__((always_inline)) char* SjisChunk32(const unsigned char* p,
+                                                                        char* w,
+                                                                        SjisState& state) {
     __m256i x[2];
     std::uint64_t candidates = 0;
+    std::uint64_t high = 0;
     for (int g = 0; g < 2; ++g) {
         x[g] = Load32(p + 32 * g);
         candidates |= Bits32(_mm256_or_si256(AtMost32(_mm256_sub_epi8(x[g], Bytes32(0x81)), 0x1E),
                                              AtMost32(_mm256_sub_epi8(x[g], Bytes32(0xE0)), 0x1C)),
                              g);
+        high |= Bits32(AtLeast32(x[g], 0xF0), g);
     }
+    const bool firstIsSecond = state.secondFirst;
+    const unsigned char last = state.last;
     const SjisMasks m = SjisMasksOf(candidates, state);
 
-    alignas(32) unsigned char out[2 * kChunk];
-    __m256i prev = Bytes32(state.last);
-    for (int g = 0; g < 2; ++g) {
-        const __m256i h = x[g];
-        const __m256i next = Load32(p + 32 * g + 1);
-        const __m256i hh = _mm256_add_epi8(_mm256_sub_epi8(h, Bytes32(0xB0)),
-                                           _mm256_and_si256(AtMost32(h, 0x9F), Bytes32(0x40)));
-        const __m256i nextLow = _mm256_add_epi8(next, HighBit32(next));
-        const __m256i asLead = _mm256_sub_epi8(
-            _mm256_sub_epi8(_mm256_add_epi8(hh, hh), Bytes32(1)), AtLeast32(nextLow, 0x9E));
-        const __m256i low = _mm256_add_epi8(h, HighBit32(h));
-        const __m256i asSecond = _mm256_sub_epi8(
-            low, _mm256_add_epi8(Bytes32(0x1F),
-                                 _mm256_and_si256(AtLeast32(low, 0x9E), Bytes32(0x5E))));
-        const __m256i leadHere = Select32(AtLeast32(h, 0xF0), h, asLead);
-        const __m256i secondHere = Select32(AtLeast32(Previous32(h, prev), 0xF0), h, asSecond);
-        const __m256i converted = Select32(Spread32(m.leads, g), leadHere,
-                                           Select32(Spread32(m.seconds, g), secondHere, h));
-        prev = h;
-        Store32(w + 32 * g, converted);
-        Store32(out + 32 * g, converted);
+    alignas(32) unsigned char out[2 * kChunk];  // the second half only read
+    // Lead bytes of the user-defined area are rare; second bytes from 0xF0 on are not.
+    if ((m.leads & high) == 0 && !(firstIsSecond && last >= 0xF0)) {
+        ConvertSjis32<false>(x, p, m, firstIsSecond, last, w, out);
+    } else {
+        ConvertSjis32<true>(x, p, m, firstIsSecond, last, w, out);
     }
     state.last = p[kChunk - 1];
     return PutEscapes(w, out, m);
 }
 
-TESSORA_AVX2_FN char* JisChunk32(const unsigned char* p, char* w, JisState& state) {
-    alignas(32) unsigned char converted[2][2 * kChunk];
+TESSORA_AVX2_FN inline __attribute__((always_inline)) char* JisChunk32(const unsigned char* p, char* w, JisState& state) {
+    alignas(32) unsigned char converted[2][kJisBuffer];
     std::uint64_t esc = 0;
     __m256i prev = Bytes32(state.last);
     for (int g = 0; g < 2; ++g) {
@@ -434,7 +475,7 @@ TESSORA_AVX2_FN const unsigned char* SjisChunks32(const unsigned char* p,
 TESSORA_AVX2_FN const unsigned char* JisChunks32(const unsigned char* p,
                                                  const unsigned char* end, char*& w,
                                                  JisState& state) {
-    while (end - p >= static_cast<std::ptrdiff_t>(2 * kChunk)) {
+    while (end - p >= static_cast<std::ptrdiff_t>(kJisMinimum)) {
         w = JisChunk32(p, w, state);
         p += kChunk;
     }

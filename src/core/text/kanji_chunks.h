@@ -15,7 +15,11 @@ constexpr std::size_t kChunk = 64;
 
 // Room the chunk functions may write past the end of their result (whole vectors are stored and
 // then partly overwritten).
-constexpr std::size_t kSlack = 64;
+constexpr std::size_t kSlack = 96;
+
+// The JIS chunk loop runs while this many bytes are left: an escape sequence may end two bytes
+// into the next chunk, and single bytes are copied a whole chunk's length from where they start.
+constexpr std::size_t kJisMinimum = 2 * kChunk + 4;
 
 // What the Shift_JIS to JIS chunk loop carries from one chunk to the next.
 struct SjisState {
@@ -43,8 +47,7 @@ struct JisState {
 };
 
 // Converts JIS at `p`, a character boundary with no escape sequence open, to Shift_JIS at `w`
-// chunk by chunk while at least 2 * kChunk bytes are left before `end` (single bytes are copied
-// in whole vectors from anywhere in a chunk); returns where it stopped and advances `w`. On
+// chunk by chunk while at least kJisMinimum bytes are left before `end`; returns where it stopped and advances `w`. On
 // return `skip` bytes at the returned position still belong to an escape sequence; otherwise,
 // in two-byte mode with `odd` set, the last chunk ended with a first byte and only the first
 // result byte of its pair was written: the caller writes the second from p[-1], p[0]. The room

@@ -489,7 +489,7 @@ char* CJisToSjisConverter::Convert(std::string_view piece, char* w) {
 
     // Whole chunks from a character boundary with no escape sequence open.
     if (m_nEscape == Escape::None && !m_bPendingFirst &&
-        end - p >= static_cast<std::ptrdiff_t>(2 * kanji_chunks::kChunk)) {
+        end - p >= static_cast<std::ptrdiff_t>(kanji_chunks::kJisMinimum)) {
         kanji_chunks::JisState state;
         state.twoByte = m_nMode == Mode::TwoByte;
         state.roman = m_nMode == Mode::Roman;
