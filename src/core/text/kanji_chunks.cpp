@@ -1,5 +1,6 @@
 #include "core/text/kanji_chunks.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstdlib>
 #include <cstring>
@@ -37,8 +38,6 @@ constexpr unsigned char kEsc = 0x1B;
 constexpr char kToTwoByte4[] = {'\x1B', '$', 'B', '\0'};
 constexpr char kToAscii4[] = {'\x1B', '(', 'B', '\0'};
 
-// A converted JIS chunk and what a copy from its end may read after it.
-constexpr std::size_t kJisBuffer = kJisMinimum;
 
 constexpr std::uint64_t kEvenBits = 0x5555555555555555ULL;
 
@@ -76,82 +75,146 @@ TESSORA_KANJI_INLINE SjisMasks SjisMasksOf(std::uint64_t candidates, SjisState& 
     return m;
 }
 
-// Writes a converted Shift_JIS chunk with its escape sequences: `out` holds the chunk's 64
-// converted bytes (and 64 readable ones after them), and they are at `w` already, which is right
-// up to the first escape. Each escape sequence is written where it goes with all of the chunk
-// after it moved up behind it. The first four are written whether they are there or not (a
-// missing one goes past the end of the result, where the next chunk overwrites it): a branch on
-// how many there are would be mispredicted about every chunk. Returns the end of the result.
-// One escape sequence of PutEscapes: the lowest bit of `escapes`, the k-th of the chunk.
-TESSORA_KANJI_INLINE void PutEscape(char* w, const unsigned char* out, std::uint64_t& escapes,
-                                    std::uint64_t runStarts, std::size_t k) {
-    const auto at = static_cast<std::size_t>(std::countr_zero(escapes));  // 64 when none
-    escapes &= escapes - 1;
-    char* const to = w + at + 3 * k;
-    std::memcpy(to, (runStarts >> (at & 63) & 1) != 0 ? kToTwoByte4 : kToAscii4, 4);
-    std::memcpy(to + 3, out + at, kChunk);
+// The chunks are converted a span at a time in two passes. The first converts every chunk of
+// the span into a buffer (of the same length: escape sequences not yet in) and lists the places
+// where escape sequences go or ESC bytes are, from the chunks' bit masks. The second writes the
+// result from the buffer and the list. Keeping the places in a list rather than acting on each
+// chunk's bits where they are found means one loop over all the escapes of a span: a loop per
+// chunk would end at an unforeseeable count, a mispredicted branch in about every chunk.
+constexpr std::size_t kSpanChunks = 64;
+constexpr std::size_t kSpan = kSpanChunks * kChunk;
+
+// A place in a span: its offset times two, plus one where a two-byte run starts.
+using Mark = std::uint16_t;
+static_assert(2 * kSpan + 1 <= 0xFFFF);
+
+// Places listed past the count of a chunk's marks (and then overwritten), so that the usual
+// few are listed without a branch.
+constexpr std::size_t kMarkOverrun = 6;
+
+// Lists the lowest bit of `bits` (64 when there is none: the mark is then a harmless one past
+// the list) as the mark of the span offset `base` plus its index, with the bit of `runStarts`
+// at that index; clears it.
+TESSORA_KANJI_INLINE void ListMark(std::uint64_t& bits, std::uint64_t runStarts, std::size_t base,
+                                   Mark* mark) {
+    const auto at = static_cast<std::size_t>(std::countr_zero(bits)) & 63;
+    *mark = static_cast<Mark>((base + at) << 1 | (runStarts >> at & 1));
+    bits &= bits - 1;
 }
 
-TESSORA_KANJI_INLINE char* PutEscapes(char* w, const unsigned char* out, const SjisMasks& m) {
-    std::uint64_t escapes = m.escapes;
-    const auto count = static_cast<std::size_t>(std::popcount(escapes));
-    for (std::size_t k = 0; escapes != 0; ++k) {
-        PutEscape(w, out, escapes, m.runStarts, k);
+// Lists the bits of `bits` at `marks`; returns how many.
+TESSORA_KANJI_INLINE std::size_t ListMarks(std::uint64_t bits, std::uint64_t runStarts,
+                                           std::size_t base, Mark* marks) {
+    const auto count = static_cast<std::size_t>(std::popcount(bits));
+    for (std::size_t i = 0; i < kMarkOverrun; ++i) {
+        ListMark(bits, runStarts, base, marks + i);
     }
-    return w + kChunk + 3 * count;
-}
-
-// Writes a JIS chunk converted: from the two converted forms (`converted[0]` with first bytes at
-// even offsets, `converted[1]` at odd ones) in two-byte mode, from the input otherwise, up to
-// each escape sequence that is not the second byte of a pair, whose mode then holds. `esc` has
-// the chunk's ESC bytes. Like the Shift_JIS side, the first four ESC bytes are stepped over with
-// no branch: each step copies a whole chunk's length from where the text stands and moves on
-// only by what counts. Returns the end of the result.
-// Where PutJisChunk stands in a chunk.
-struct JisPlace {
-    char* w;
-    std::uint64_t esc;  // the ESC bytes not yet stepped over
-    std::size_t pos;    // the first byte not yet written
-    std::size_t odd;
-    bool twoByte;
-    bool roman;
-};
-
-// One ESC byte of PutJisChunk, the lowest bit of `esc`.
-TESSORA_KANJI_INLINE void StepJis(const unsigned char* p,
-                                  const unsigned char (*converted)[kJisBuffer], JisPlace& s) {
-    const auto at = static_cast<std::size_t>(std::countr_zero(s.esc));  // 64 when none
-    s.esc &= s.esc - 1;
-    const unsigned char* const from = s.twoByte ? converted[s.odd] : p;
-    std::memcpy(s.w, from + s.pos, kChunk);
-    // An ESC in the place of a second byte is part of a pair.
-    const bool counts = at < kChunk && !(s.twoByte && ((at ^ s.odd) & 1) != 0);
-    const unsigned char b1 = p[at + 1];
-    const unsigned char b2 = p[at + 2];
-    const bool toTwoByte = b1 == '$' && b2 == 'B';
-    const bool toSingle = b1 == '(' && (b2 == 'B' || b2 == 'J');
-    s.w += counts ? at - s.pos : 0;
-    s.roman = counts && toSingle ? b2 == 'J' : s.roman;
-    s.twoByte = counts ? toTwoByte || (s.twoByte && !toSingle) : s.twoByte;
-    s.odd = counts ? (at + 3) & 1 : s.odd;
-    s.pos = counts ? at + 3 : s.pos;
-    s.esc &= s.pos >= kChunk ? 0 : ~0ULL << (s.pos & 63);
-}
-
-TESSORA_KANJI_INLINE char* PutJisChunk(const unsigned char* p, char* w, std::uint64_t esc,
-                                       const unsigned char (*converted)[kJisBuffer],
-                                       JisState& state) {
-    JisPlace s{w, esc & ~0ULL << state.skip, state.skip, state.odd, state.twoByte, state.roman};
-    while (s.esc != 0) {
-        StepJis(p, converted, s);
+    for (std::size_t i = kMarkOverrun; i < count; ++i) {
+        ListMark(bits, runStarts, base, marks + i);
     }
-    const unsigned char* const from = s.twoByte ? converted[s.odd] : p;
-    std::memcpy(s.w, from + s.pos, kChunk);
-    state.twoByte = s.twoByte;
-    state.roman = s.roman;
-    state.odd = s.odd;
-    state.skip = s.pos >= kChunk ? s.pos - kChunk : 0;
-    return s.w + (s.pos >= kChunk ? 0 : kChunk - s.pos);
+    return count;
+}
+
+// Copies the `n` bytes at `from` to `w` in moves of a chunk's length (up to 63 bytes more are
+// read and written).
+TESSORA_KANJI_INLINE void CopyRun(char* w, const unsigned char* from, std::size_t n) {
+    for (std::size_t k = 0; k < n; k += kChunk) {
+        std::memcpy(w + k, from + k, kChunk);
+    }
+}
+
+// The second pass of a Shift_JIS span: the `size` converted bytes at `converted` (with 64
+// readable after them) with an escape sequence before each marked offset.
+TESSORA_KANJI_INLINE char* PutSjisSpan(const unsigned char* converted, std::size_t size,
+                                       const Mark* marks, std::size_t count, char* w) {
+    std::size_t from = 0;
+    for (std::size_t k = 0; k < count; ++k) {
+        const std::size_t at = marks[k] >> 1;
+        CopyRun(w, converted + from, at - from);
+        w += at - from;
+        std::memcpy(w, (marks[k] & 1) != 0 ? kToTwoByte4 : kToAscii4, 4);
+        w += 3;
+        from = at;
+    }
+    CopyRun(w, converted + from, size - from);
+    return w + (size - from);
+}
+
+// The second pass of a JIS span: the `size` bytes from `p` with the ESC bytes at the marked
+// offsets, in single-byte mode copied from `p`, in two-byte mode from the form converted with
+// first bytes at the parity `state.odd` (`converted[0]` even, `converted[1]` odd; each with 64
+// readable bytes after the span, as `p` has).
+TESSORA_KANJI_INLINE char* PutJisSpan(const unsigned char* p, const unsigned char* const* converted,
+                                      std::size_t size, const Mark* marks, std::size_t count,
+                                      JisState& state, char* w) {
+    std::size_t pos = state.skip;
+    std::size_t odd = state.odd;
+    bool twoByte = state.twoByte;
+    bool roman = state.roman;
+    for (std::size_t k = 0; k < count; ++k) {
+        const std::size_t at = marks[k] >> 1;
+        // An ESC inside the escape sequence just read, or in the place of a second byte (part
+        // of a pair), starts nothing.
+        if (at < pos || (twoByte && ((at ^ odd) & 1) != 0)) {
+            continue;
+        }
+        CopyRun(w, (twoByte ? converted[odd] : p) + pos, at - pos);
+        w += at - pos;
+        const unsigned char b1 = p[at + 1];
+        const unsigned char b2 = p[at + 2];
+        const bool toTwoByte = b1 == '$' && b2 == 'B';
+        const bool toSingle = b1 == '(' && (b2 == 'B' || b2 == 'J');
+        roman = toSingle ? b2 == 'J' : roman;
+        twoByte = toTwoByte || (twoByte && !toSingle);
+        pos = at + 3;
+        odd = pos & 1;
+    }
+    state.twoByte = twoByte;
+    state.roman = roman;
+    state.odd = odd;
+    if (pos >= size) {
+        state.skip = pos - size;
+        return w;
+    }
+    state.skip = 0;
+    CopyRun(w, (twoByte ? converted[odd] : p) + pos, size - pos);
+    return w + (size - pos);
+}
+
+// The span loops over whole chunks, given the first pass for one instruction set.
+template <std::size_t (*Pass)(const unsigned char*, std::size_t, unsigned char*, Mark*,
+                              SjisState&)>
+const unsigned char* SjisSpans(const unsigned char* p, const unsigned char* end, char*& w,
+                               SjisState& state) {
+    alignas(32) unsigned char converted[kSpan + kChunk];
+    Mark marks[kSpan + kMarkOverrun];
+    // Each chunk reads the byte after it.
+    while (end - p > static_cast<std::ptrdiff_t>(kChunk)) {
+        const std::size_t chunks =
+            std::min(kSpanChunks, static_cast<std::size_t>(end - p - 1) / kChunk);
+        const std::size_t count = Pass(p, chunks, converted, marks, state);
+        w = PutSjisSpan(converted, chunks * kChunk, marks, count, w);
+        p += chunks * kChunk;
+    }
+    return p;
+}
+
+template <std::size_t (*Pass)(const unsigned char*, std::size_t, unsigned char* const*, Mark*,
+                              unsigned char&)>
+const unsigned char* JisSpans(const unsigned char* p, const unsigned char* end, char*& w,
+                              JisState& state) {
+    alignas(32) unsigned char even[kSpan + kChunk];
+    alignas(32) unsigned char odd[kSpan + kChunk];
+    unsigned char* const converted[2] = {even, odd};
+    Mark marks[kSpan + kMarkOverrun];
+    while (end - p >= static_cast<std::ptrdiff_t>(kJisMinimum)) {
+        const std::size_t chunks = std::min(
+            kSpanChunks, (static_cast<std::size_t>(end - p) - kJisMinimum) / kChunk + 1);
+        const std::size_t count = Pass(p, chunks, converted, marks, state.last);
+        w = PutJisSpan(p, converted, chunks * kChunk, marks, count, state, w);
+        p += chunks * kChunk;
+    }
+    return p;
 }
 
 // --- SSE2: sixteen bytes at a time ---
@@ -222,7 +285,7 @@ __m128i Spread16(std::uint64_t bits, int g) {
                               _mm_cvtsi64_si128(static_cast<long long>(kSpread.bytes[b >> 8 & 0xFF])));
 }
 
-char* SjisChunk16(const unsigned char* p, char* w, SjisState& state) {
+SjisMasks SjisConvert16(const unsigned char* p, unsigned char* to, SjisState& state) {
     __m128i x[4];
     std::uint64_t candidates = 0;
     for (int g = 0; g < 4; ++g) {
@@ -234,7 +297,6 @@ char* SjisChunk16(const unsigned char* p, char* w, SjisState& state) {
     }
     const SjisMasks m = SjisMasksOf(candidates, state);
 
-    alignas(16) unsigned char out[2 * kChunk];  // the second half only read
     __m128i prev = Bytes16(state.last);
     for (int g = 0; g < 4; ++g) {
         const __m128i h = x[g];
@@ -256,17 +318,16 @@ char* SjisChunk16(const unsigned char* p, char* w, SjisState& state) {
         const __m128i converted = Select16(Spread16(m.leads, g), leadHere,
                                            Select16(Spread16(m.seconds, g), secondHere, h));
         prev = h;
-        Store16(w + 16 * g, converted);
-        Store16(out + 16 * g, converted);
+        Store16(to + 16 * g, converted);
     }
     state.last = p[kChunk - 1];
-    return PutEscapes(w, out, m);
+    return m;
 }
 
-char* JisChunk16(const unsigned char* p, char* w, JisState& state) {
-    alignas(16) unsigned char converted[2][kJisBuffer];
+std::uint64_t JisConvert16(const unsigned char* p, unsigned char* even, unsigned char* odd,
+                           unsigned char& last) {
     std::uint64_t esc = 0;
-    __m128i prev = Bytes16(state.last);
+    __m128i prev = Bytes16(last);
     for (int g = 0; g < 4; ++g) {
         const __m128i c = Load16(p + 16 * g);
         // As a first byte: (c - 0x21) / 2 + 0x81 with the halving truncated toward zero also
@@ -285,31 +346,36 @@ char* JisChunk16(const unsigned char* p, char* w, JisState& state) {
         const __m128i asSecond = Select16(oddFirst, _mm_sub_epi8(afterOdd, AtLeast16(afterOdd, 0x7F)),
                                           _mm_add_epi8(c, Bytes16(0x7E)));
         const __m128i evenOffsets = _mm_set1_epi16(0x00FF);
-        Store16(converted[0] + 16 * g, Select16(evenOffsets, asFirst, asSecond));
-        Store16(converted[1] + 16 * g, Select16(evenOffsets, asSecond, asFirst));
+        Store16(even + 16 * g, Select16(evenOffsets, asFirst, asSecond));
+        Store16(odd + 16 * g, Select16(evenOffsets, asSecond, asFirst));
         esc |= Bits16(_mm_cmpeq_epi8(c, Bytes16(kEsc)), g);
         prev = c;
     }
-    state.last = p[kChunk - 1];
-    return PutJisChunk(p, w, esc, converted, state);
+    last = p[kChunk - 1];
+    return esc;
 }
 
-const unsigned char* SjisChunks16(const unsigned char* p, const unsigned char* end, char*& w,
-                                  SjisState& state) {
-    while (end - p > static_cast<std::ptrdiff_t>(kChunk)) {
-        w = SjisChunk16(p, w, state);
-        p += kChunk;
+// The first pass over `chunks` chunks: converted to `converted`, the escapes' places listed in
+// `marks`; returns how many.
+std::size_t SjisPass16(const unsigned char* p, std::size_t chunks, unsigned char* converted,
+                       Mark* marks, SjisState& state) {
+    std::size_t count = 0;
+    for (std::size_t i = 0; i < chunks; ++i) {
+        const SjisMasks m = SjisConvert16(p + kChunk * i, converted + kChunk * i, state);
+        count += ListMarks(m.escapes, m.runStarts, kChunk * i, marks + count);
     }
-    return p;
+    return count;
 }
 
-const unsigned char* JisChunks16(const unsigned char* p, const unsigned char* end, char*& w,
-                                 JisState& state) {
-    while (end - p >= static_cast<std::ptrdiff_t>(kJisMinimum)) {
-        w = JisChunk16(p, w, state);
-        p += kChunk;
+std::size_t JisPass16(const unsigned char* p, std::size_t chunks, unsigned char* const* converted,
+                      Mark* marks, unsigned char& last) {
+    std::size_t count = 0;
+    for (std::size_t i = 0; i < chunks; ++i) {
+        const std::uint64_t esc = JisConvert16(p + kChunk * i, converted[0] + kChunk * i,
+                                               converted[1] + kChunk * i, last);
+        count += ListMarks(esc, 0, kChunk * i, marks + count);
     }
-    return p;
+    return count;
 }
 
 #endif  // __SSE2__
@@ -375,7 +441,7 @@ TESSORA_AVX2_FN __m256i Spread32(std::uint64_t bits, int g) {
 template <bool kUserArea>
 TESSORA_AVX2_FN inline __attribute__((always_inline)) void ConvertSjis32(
     const __m256i (&x)[2], const unsigned char* p, const SjisMasks& m, bool firstIsSecond,
-    unsigned char last, char* w, unsigned char* out) {
+    unsigned char last, unsigned char* to) {
     __m256i prev = Bytes32(last);
     __m256i prevLeads = firstIsSecond ? Bytes32(0xFF) : _mm256_setzero_si256();
     for (int g = 0; g < 2; ++g) {
@@ -401,14 +467,12 @@ TESSORA_AVX2_FN inline __attribute__((always_inline)) void ConvertSjis32(
         const __m256i converted = Select32(leads, asLead, Select32(seconds, asSecond, h));
         prev = h;
         prevLeads = leads;
-        Store32(w + 32 * g, converted);
-        Store32(out + 32 * g, converted);
+        Store32(to + 32 * g, converted);
     }
 }
 
-TESSORA_AVX2_FN inline __attribute__((always_inline)) char* SjisChunk32(const unsigned char* p,
-                                                                        char* w,
-                                                                        SjisState& state) {
+TESSORA_AVX2_FN inline __attribute__((always_inline)) SjisMasks
+SjisConvert32(const unsigned char* p, unsigned char* to, SjisState& state) {
     __m256i x[2];
     std::uint64_t candidates = 0;
     std::uint64_t high = 0;
@@ -423,21 +487,20 @@ TESSORA_AVX2_FN inline __attribute__((always_inline)) char* SjisChunk32(const un
     const unsigned char last = state.last;
     const SjisMasks m = SjisMasksOf(candidates, state);
 
-    alignas(32) unsigned char out[2 * kChunk];  // the second half only read
     // Lead bytes of the user-defined area are rare; second bytes from 0xF0 on are not.
     if ((m.leads & high) == 0 && !(firstIsSecond && last >= 0xF0)) {
-        ConvertSjis32<false>(x, p, m, firstIsSecond, last, w, out);
+        ConvertSjis32<false>(x, p, m, firstIsSecond, last, to);
     } else {
-        ConvertSjis32<true>(x, p, m, firstIsSecond, last, w, out);
+        ConvertSjis32<true>(x, p, m, firstIsSecond, last, to);
     }
     state.last = p[kChunk - 1];
-    return PutEscapes(w, out, m);
+    return m;
 }
 
-TESSORA_AVX2_FN inline __attribute__((always_inline)) char* JisChunk32(const unsigned char* p, char* w, JisState& state) {
-    alignas(32) unsigned char converted[2][kJisBuffer];
+TESSORA_AVX2_FN inline __attribute__((always_inline)) std::uint64_t
+JisConvert32(const unsigned char* p, unsigned char* even, unsigned char* odd, unsigned char& last) {
     std::uint64_t esc = 0;
-    __m256i prev = Bytes32(state.last);
+    __m256i prev = Bytes32(last);
     for (int g = 0; g < 2; ++g) {
         const __m256i c = Load32(p + 32 * g);
         const __m256i first0 = Select32(
@@ -453,33 +516,35 @@ TESSORA_AVX2_FN inline __attribute__((always_inline)) char* JisChunk32(const uns
             Select32(oddFirst, _mm256_sub_epi8(afterOdd, AtLeast32(afterOdd, 0x7F)),
                      _mm256_add_epi8(c, Bytes32(0x7E)));
         const __m256i evenOffsets = _mm256_set1_epi16(0x00FF);
-        Store32(converted[0] + 32 * g, Select32(evenOffsets, asFirst, asSecond));
-        Store32(converted[1] + 32 * g, Select32(evenOffsets, asSecond, asFirst));
+        Store32(even + 32 * g, Select32(evenOffsets, asFirst, asSecond));
+        Store32(odd + 32 * g, Select32(evenOffsets, asSecond, asFirst));
         esc |= Bits32(_mm256_cmpeq_epi8(c, Bytes32(kEsc)), g);
         prev = c;
     }
-    state.last = p[kChunk - 1];
-    return PutJisChunk(p, w, esc, converted, state);
+    last = p[kChunk - 1];
+    return esc;
 }
 
-TESSORA_AVX2_FN const unsigned char* SjisChunks32(const unsigned char* p,
-                                                  const unsigned char* end, char*& w,
-                                                  SjisState& state) {
-    while (end - p > static_cast<std::ptrdiff_t>(kChunk)) {
-        w = SjisChunk32(p, w, state);
-        p += kChunk;
+TESSORA_AVX2_FN std::size_t SjisPass32(const unsigned char* p, std::size_t chunks,
+                                       unsigned char* converted, Mark* marks, SjisState& state) {
+    std::size_t count = 0;
+    for (std::size_t i = 0; i < chunks; ++i) {
+        const SjisMasks m = SjisConvert32(p + kChunk * i, converted + kChunk * i, state);
+        count += ListMarks(m.escapes, m.runStarts, kChunk * i, marks + count);
     }
-    return p;
+    return count;
 }
 
-TESSORA_AVX2_FN const unsigned char* JisChunks32(const unsigned char* p,
-                                                 const unsigned char* end, char*& w,
-                                                 JisState& state) {
-    while (end - p >= static_cast<std::ptrdiff_t>(kJisMinimum)) {
-        w = JisChunk32(p, w, state);
-        p += kChunk;
+TESSORA_AVX2_FN std::size_t JisPass32(const unsigned char* p, std::size_t chunks,
+                                      unsigned char* const* converted, Mark* marks,
+                                      unsigned char& last) {
+    std::size_t count = 0;
+    for (std::size_t i = 0; i < chunks; ++i) {
+        const std::uint64_t esc = JisConvert32(p + kChunk * i, converted[0] + kChunk * i,
+                                               converted[1] + kChunk * i, last);
+        count += ListMarks(esc, 0, kChunk * i, marks + count);
     }
-    return p;
+    return count;
 }
 
 // Whether the AVX2 functions may run: the processor and the system support them, and
@@ -505,11 +570,11 @@ const unsigned char* SjisToJis(const unsigned char* p, const unsigned char* end,
                                SjisState& state) {
 #if defined(TESSORA_KANJI_AVX2)
     if (UseAvx2()) {
-        return SjisChunks32(p, end, w, state);
+        return SjisSpans<SjisPass32>(p, end, w, state);
     }
 #endif
 #if defined(__SSE2__)
-    return SjisChunks16(p, end, w, state);
+    return SjisSpans<SjisPass16>(p, end, w, state);
 #else
     (void)end, (void)w, (void)state;
     return p;
@@ -520,11 +585,11 @@ const unsigned char* JisToSjis(const unsigned char* p, const unsigned char* end,
                                JisState& state) {
 #if defined(TESSORA_KANJI_AVX2)
     if (UseAvx2()) {
-        return JisChunks32(p, end, w, state);
+        return JisSpans<JisPass32>(p, end, w, state);
     }
 #endif
 #if defined(__SSE2__)
-    return JisChunks16(p, end, w, state);
+    return JisSpans<JisPass16>(p, end, w, state);
 #else
     (void)end, (void)w, (void)state;
     return p;

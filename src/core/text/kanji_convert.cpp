@@ -572,7 +572,9 @@ void CJisToSjisConverter::Finish(std::string& out) {
 
 std::string SjisToJis(std::string_view sjis) {
     std::string out;
-    out.reserve(sjis.size() + sjis.size() / 8 + 16);
+    // Mail text grows by an eighth or less; with the room the last block needs on top, the
+    // string is neither moved nor filled twice.
+    out.reserve(sjis.size() + sjis.size() / 8 + CSjisToJisConverter::MaxOutput(kBlock));
     CSjisToJisConverter converter;
     converter.Convert(sjis, out);
     converter.Finish(out);
@@ -581,7 +583,7 @@ std::string SjisToJis(std::string_view sjis) {
 
 std::string JisToSjis(std::string_view jis) {
     std::string out;
-    out.reserve(jis.size() + 16);
+    out.reserve(CJisToSjisConverter::MaxOutput(jis.size()));
     CJisToSjisConverter converter;
     converter.Convert(jis, out);
     converter.Finish(out);
