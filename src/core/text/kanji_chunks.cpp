@@ -84,33 +84,29 @@ TESSORA_KANJI_INLINE SjisMasks SjisMasksOf(std::uint64_t candidates, SjisState& 
 constexpr std::size_t kSpanChunks = 64;
 constexpr std::size_t kSpan = kSpanChunks * kChunk;
 
-// A place in a span: its offset times two, plus one where a two-byte run starts.
+// An ESC byte's offset in a span.
 using Mark = std::uint16_t;
-static_assert(2 * kSpan + 1 <= 0xFFFF);
+static_assert(kSpan <= 0xFFFF);
 
 // Places listed past the count of a chunk's marks (and then overwritten), so that the usual
 // few are listed without a branch.
-constexpr std::size_t kMarkOverrun = 6;
+constexpr std::size_t kMarkOverrun = 4;
 
 // Lists the lowest bit of `bits` (64 when there is none: the mark is then a harmless one past
-// the list) as the mark of the span offset `base` plus its index, with the bit of `runStarts`
-// at that index; clears it.
-TESSORA_KANJI_INLINE void ListMark(std::uint64_t& bits, std::uint64_t runStarts, std::size_t base,
-                                   Mark* mark) {
-    const auto at = static_cast<std::size_t>(std::countr_zero(bits)) & 63;
-    *mark = static_cast<Mark>((base + at) << 1 | (runStarts >> at & 1));
+// the list) as the span offset `base` plus its index; clears it.
+TESSORA_KANJI_INLINE void ListMark(std::uint64_t& bits, std::size_t base, Mark* mark) {
+    *mark = static_cast<Mark>(base + static_cast<std::size_t>(std::countr_zero(bits)));
     bits &= bits - 1;
 }
 
 // Lists the bits of `bits` at `marks`; returns how many.
-TESSORA_KANJI_INLINE std::size_t ListMarks(std::uint64_t bits, std::uint64_t runStarts,
-                                           std::size_t base, Mark* marks) {
+TESSORA_KANJI_INLINE std::size_t ListMarks(std::uint64_t bits, std::size_t base, Mark* marks) {
     const auto count = static_cast<std::size_t>(std::popcount(bits));
     for (std::size_t i = 0; i < kMarkOverrun; ++i) {
-        ListMark(bits, runStarts, base, marks + i);
+        ListMark(bits, base, marks + i);
     }
     for (std::size_t i = kMarkOverrun; i < count; ++i) {
-        ListMark(bits, runStarts, base, marks + i);
+        ListMark(bits, base, marks + i);
     }
     return count;
 }
@@ -123,21 +119,22 @@ TESSORA_KANJI_INLINE void CopyRun(char* w, const unsigned char* from, std::size_
     }
 }
 
-// The second pass of a Shift_JIS span: the `size` converted bytes at `converted` (with 64
-// readable after them) with an escape sequence before each marked offset.
-TESSORA_KANJI_INLINE char* PutSjisSpan(const unsigned char* converted, std::size_t size,
-                                       const Mark* marks, std::size_t count, char* w) {
-    std::size_t from = 0;
-    for (std::size_t k = 0; k < count; ++k) {
-        const std::size_t at = marks[k] >> 1;
-        CopyRun(w, converted + from, at - from);
-        w += at - from;
-        std::memcpy(w, (marks[k] & 1) != 0 ? kToTwoByte4 : kToAscii4, 4);
-        w += 3;
-        from = at;
+// Writes a converted Shift_JIS chunk with its escape sequences: `out` holds the chunk's 64
+// converted bytes (and 64 readable ones after them), which are at `w` already and right there
+// up to the first escape. Each escape sequence goes where it belongs, followed by the whole rest
+// of the chunk moved up behind it. Returns the end of the result.
+TESSORA_KANJI_INLINE char* PutEscapes(char* w, const unsigned char* out, const SjisMasks& m) {
+    std::uint64_t escapes = m.escapes;
+    const auto count = static_cast<std::size_t>(std::popcount(escapes));
+    for (std::size_t k = 0; escapes != 0; ++k) {
+        const auto at = static_cast<std::size_t>(std::countr_zero(escapes));
+        escapes &= escapes - 1;
+        char* const to = w + at + 3 * k;
+        // The fourth byte is overwritten by the rest of the chunk.
+        std::memcpy(to, (m.runStarts >> at & 1) != 0 ? kToTwoByte4 : kToAscii4, 4);
+        std::memcpy(to + 3, out + at, kChunk);
     }
-    CopyRun(w, converted + from, size - from);
-    return w + (size - from);
+    return w + kChunk + 3 * count;
 }
 
 // The second pass of a JIS span: the `size` bytes from `p` with the ESC bytes at the marked
@@ -152,7 +149,7 @@ TESSORA_KANJI_INLINE char* PutJisSpan(const unsigned char* p, const unsigned cha
     bool twoByte = state.twoByte;
     bool roman = state.roman;
     for (std::size_t k = 0; k < count; ++k) {
-        const std::size_t at = marks[k] >> 1;
+        const std::size_t at = marks[k];
         // An ESC inside the escape sequence just read, or in the place of a second byte (part
         // of a pair), starts nothing.
         if (at < pos || (twoByte && ((at ^ odd) & 1) != 0)) {
@@ -181,24 +178,7 @@ TESSORA_KANJI_INLINE char* PutJisSpan(const unsigned char* p, const unsigned cha
     return w + (size - pos);
 }
 
-// The span loops over whole chunks, given the first pass for one instruction set.
-template <std::size_t (*Pass)(const unsigned char*, std::size_t, unsigned char*, Mark*,
-                              SjisState&)>
-const unsigned char* SjisSpans(const unsigned char* p, const unsigned char* end, char*& w,
-                               SjisState& state) {
-    alignas(32) unsigned char converted[kSpan + kChunk];
-    Mark marks[kSpan + kMarkOverrun];
-    // Each chunk reads the byte after it.
-    while (end - p > static_cast<std::ptrdiff_t>(kChunk)) {
-        const std::size_t chunks =
-            std::min(kSpanChunks, static_cast<std::size_t>(end - p - 1) / kChunk);
-        const std::size_t count = Pass(p, chunks, converted, marks, state);
-        w = PutSjisSpan(converted, chunks * kChunk, marks, count, w);
-        p += chunks * kChunk;
-    }
-    return p;
-}
-
+// The JIS span loop over whole chunks, given the first pass for one instruction set.
 template <std::size_t (*Pass)(const unsigned char*, std::size_t, unsigned char* const*, Mark*,
                               unsigned char&)>
 const unsigned char* JisSpans(const unsigned char* p, const unsigned char* end, char*& w,
@@ -288,6 +268,7 @@ __m128i Spread16(std::uint64_t bits, int g) {
 SjisMasks SjisConvert16(const unsigned char* p, unsigned char* to, SjisState& state) {
     __m128i x[4];
     std::uint64_t candidates = 0;
+#pragma GCC unroll 4
     for (int g = 0; g < 4; ++g) {
         x[g] = Load16(p + 16 * g);
         // 0x81-0x9F and 0xE0-0xFC
@@ -298,6 +279,7 @@ SjisMasks SjisConvert16(const unsigned char* p, unsigned char* to, SjisState& st
     const SjisMasks m = SjisMasksOf(candidates, state);
 
     __m128i prev = Bytes16(state.last);
+#pragma GCC unroll 4
     for (int g = 0; g < 4; ++g) {
         const __m128i h = x[g];
         const __m128i next = Load16(p + 16 * g + 1);
@@ -328,6 +310,7 @@ std::uint64_t JisConvert16(const unsigned char* p, unsigned char* even, unsigned
                            unsigned char& last) {
     std::uint64_t esc = 0;
     __m128i prev = Bytes16(last);
+#pragma GCC unroll 4
     for (int g = 0; g < 4; ++g) {
         const __m128i c = Load16(p + 16 * g);
         // As a first byte: (c - 0x21) / 2 + 0x81 with the halving truncated toward zero also
@@ -355,25 +338,28 @@ std::uint64_t JisConvert16(const unsigned char* p, unsigned char* even, unsigned
     return esc;
 }
 
-// The first pass over `chunks` chunks: converted to `converted`, the escapes' places listed in
-// `marks`; returns how many.
-std::size_t SjisPass16(const unsigned char* p, std::size_t chunks, unsigned char* converted,
-                       Mark* marks, SjisState& state) {
-    std::size_t count = 0;
-    for (std::size_t i = 0; i < chunks; ++i) {
-        const SjisMasks m = SjisConvert16(p + kChunk * i, converted + kChunk * i, state);
-        count += ListMarks(m.escapes, m.runStarts, kChunk * i, marks + count);
+const unsigned char* SjisChunks16(const unsigned char* p, const unsigned char* end, char*& w,
+                                  SjisState& state) {
+    alignas(16) unsigned char out[2 * kChunk];  // the second half only read
+    // Each chunk reads the byte after it.
+    while (end - p > static_cast<std::ptrdiff_t>(kChunk)) {
+        const SjisMasks m = SjisConvert16(p, out, state);
+        std::memcpy(w, out, kChunk);
+        w = PutEscapes(w, out, m);
+        p += kChunk;
     }
-    return count;
+    return p;
 }
 
+// The first pass over the `chunks` chunks of a span: converted to `converted`, the ESC bytes
+// listed in `marks`; returns how many.
 std::size_t JisPass16(const unsigned char* p, std::size_t chunks, unsigned char* const* converted,
                       Mark* marks, unsigned char& last) {
     std::size_t count = 0;
     for (std::size_t i = 0; i < chunks; ++i) {
         const std::uint64_t esc = JisConvert16(p + kChunk * i, converted[0] + kChunk * i,
                                                converted[1] + kChunk * i, last);
-        count += ListMarks(esc, 0, kChunk * i, marks + count);
+        count += ListMarks(esc, kChunk * i, marks + count);
     }
     return count;
 }
@@ -444,6 +430,7 @@ TESSORA_AVX2_FN inline __attribute__((always_inline)) void ConvertSjis32(
     unsigned char last, unsigned char* to) {
     __m256i prev = Bytes32(last);
     __m256i prevLeads = firstIsSecond ? Bytes32(0xFF) : _mm256_setzero_si256();
+#pragma GCC unroll 2
     for (int g = 0; g < 2; ++g) {
         const __m256i h = x[g];
         const __m256i next = Load32(p + 32 * g + 1);
@@ -476,6 +463,7 @@ SjisConvert32(const unsigned char* p, unsigned char* to, SjisState& state) {
     __m256i x[2];
     std::uint64_t candidates = 0;
     std::uint64_t high = 0;
+#pragma GCC unroll 2
     for (int g = 0; g < 2; ++g) {
         x[g] = Load32(p + 32 * g);
         candidates |= Bits32(_mm256_or_si256(AtMost32(_mm256_sub_epi8(x[g], Bytes32(0x81)), 0x1E),
@@ -501,6 +489,7 @@ TESSORA_AVX2_FN inline __attribute__((always_inline)) std::uint64_t
 JisConvert32(const unsigned char* p, unsigned char* even, unsigned char* odd, unsigned char& last) {
     std::uint64_t esc = 0;
     __m256i prev = Bytes32(last);
+#pragma GCC unroll 2
     for (int g = 0; g < 2; ++g) {
         const __m256i c = Load32(p + 32 * g);
         const __m256i first0 = Select32(
@@ -525,14 +514,17 @@ JisConvert32(const unsigned char* p, unsigned char* even, unsigned char* odd, un
     return esc;
 }
 
-TESSORA_AVX2_FN std::size_t SjisPass32(const unsigned char* p, std::size_t chunks,
-                                       unsigned char* converted, Mark* marks, SjisState& state) {
-    std::size_t count = 0;
-    for (std::size_t i = 0; i < chunks; ++i) {
-        const SjisMasks m = SjisConvert32(p + kChunk * i, converted + kChunk * i, state);
-        count += ListMarks(m.escapes, m.runStarts, kChunk * i, marks + count);
+TESSORA_AVX2_FN const unsigned char* SjisChunks32(const unsigned char* p,
+                                                  const unsigned char* end, char*& w,
+                                                  SjisState& state) {
+    alignas(32) unsigned char out[2 * kChunk];  // the second half only read
+    while (end - p > static_cast<std::ptrdiff_t>(kChunk)) {
+        const SjisMasks m = SjisConvert32(p, out, state);
+        std::memcpy(w, out, kChunk);
+        w = PutEscapes(w, out, m);
+        p += kChunk;
     }
-    return count;
+    return p;
 }
 
 TESSORA_AVX2_FN std::size_t JisPass32(const unsigned char* p, std::size_t chunks,
@@ -542,7 +534,7 @@ TESSORA_AVX2_FN std::size_t JisPass32(const unsigned char* p, std::size_t chunks
     for (std::size_t i = 0; i < chunks; ++i) {
         const std::uint64_t esc = JisConvert32(p + kChunk * i, converted[0] + kChunk * i,
                                                converted[1] + kChunk * i, last);
-        count += ListMarks(esc, 0, kChunk * i, marks + count);
+        count += ListMarks(esc, kChunk * i, marks + count);
     }
     return count;
 }
@@ -570,11 +562,11 @@ const unsigned char* SjisToJis(const unsigned char* p, const unsigned char* end,
                                SjisState& state) {
 #if defined(TESSORA_KANJI_AVX2)
     if (UseAvx2()) {
-        return SjisSpans<SjisPass32>(p, end, w, state);
+        return SjisChunks32(p, end, w, state);
     }
 #endif
 #if defined(__SSE2__)
-    return SjisSpans<SjisPass16>(p, end, w, state);
+    return SjisChunks16(p, end, w, state);
 #else
     (void)end, (void)w, (void)state;
     return p;
