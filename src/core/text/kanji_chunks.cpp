@@ -283,13 +283,12 @@ SjisMasks SjisConvert16(const unsigned char* p, unsigned char* to, SjisState& st
     for (int g = 0; g < 4; ++g) {
         const __m128i h = x[g];
         const __m128i next = Load16(p + 16 * g + 1);
-        // As a lead byte with `next` after it: 2h' - 1, one more when the second byte is in the
-        // upper half of its row; h' = h - 0x70 below 0xA0, h - 0xB0 from 0xE0 on.
-        const __m128i hh = _mm_add_epi8(_mm_sub_epi8(h, Bytes16(0xB0)),
-                                        _mm_and_si128(AtMost16(h, 0x9F), Bytes16(0x40)));
-        const __m128i nextLow = _mm_add_epi8(next, HighBit16(next));  // l - 1 from 0x80 on
-        const __m128i asLead = _mm_sub_epi8(_mm_sub_epi8(_mm_add_epi8(hh, hh), Bytes16(1)),
-                                            AtLeast16(nextLow, 0x9E));
+        // As a lead byte with `next` after it: 2h' - 1 with h' = h - 0x70 below 0xA0 and
+        // h - 0xB0 from 0xE0 on, which in eight bits is (2h | 0x80) - 0x61 for every lead byte;
+        // one more when the second byte is in the upper half of its row (from 0x9F on).
+        const __m128i asLead = _mm_sub_epi8(
+            _mm_sub_epi8(_mm_or_si128(_mm_add_epi8(h, h), Bytes16(0x80)), Bytes16(0x61)),
+            AtLeast16(next, 0x9F));
         // As a second byte: l' - 0x1F, or l' - 0x7D in the upper half.
         const __m128i low = _mm_add_epi8(h, HighBit16(h));
         const __m128i asSecond = _mm_sub_epi8(
@@ -434,12 +433,11 @@ TESSORA_AVX2_FN inline __attribute__((always_inline)) void ConvertSjis32(
     for (int g = 0; g < 2; ++g) {
         const __m256i h = x[g];
         const __m256i next = Load32(p + 32 * g + 1);
-        // As a lead byte with `next` after it: 2h' - 1, one more when the second byte is in the
-        // upper half of its row (from 0x9F on); h' = h - 0x70 below 0xA0, h - 0xB0 from 0xE0 on.
-        const __m256i hh = _mm256_add_epi8(_mm256_sub_epi8(h, Bytes32(0xB0)),
-                                           _mm256_and_si256(AtMost32(h, 0x9F), Bytes32(0x40)));
-        __m256i asLead = _mm256_sub_epi8(_mm256_sub_epi8(_mm256_add_epi8(hh, hh), Bytes32(1)),
-                                         AtLeast32(next, 0x9F));
+        // As a lead byte with `next` after it: (2h | 0x80) - 0x61, one more when the second
+        // byte is in the upper half of its row (from 0x9F on).
+        __m256i asLead = _mm256_sub_epi8(
+            _mm256_sub_epi8(_mm256_or_si256(_mm256_add_epi8(h, h), Bytes32(0x80)), Bytes32(0x61)),
+            AtLeast32(next, 0x9F));
         // As a second byte: l' - 0x1F, or l' - 0x7D in the upper half; l' = l - 1 from 0x80 on.
         const __m256i low = _mm256_add_epi8(h, HighBit32(h));
         __m256i asSecond = _mm256_sub_epi8(
