@@ -515,13 +515,25 @@ JisConvert32(const unsigned char* p, unsigned char* even, unsigned char* odd, un
 TESSORA_AVX2_FN const unsigned char* SjisChunks32(const unsigned char* p,
                                                   const unsigned char* end, char*& w,
                                                   SjisState& state) {
-    alignas(32) unsigned char out[2 * kChunk];  // the second half only read
+    // A chunk is converted before the one before it is written out: reading the converted bytes
+    // back right after storing them would wait for the stores at every escape.
+    alignas(32) unsigned char out[2][2 * kChunk];  // the second half of each only read
+    if (end - p <= static_cast<std::ptrdiff_t>(kChunk)) {
+        return p;
+    }
+    SjisMasks m = SjisConvert32(p, out[0], state);
+    std::size_t current = 0;
+    p += kChunk;
     while (end - p > static_cast<std::ptrdiff_t>(kChunk)) {
-        const SjisMasks m = SjisConvert32(p, out, state);
-        std::memcpy(w, out, kChunk);
-        w = PutEscapes(w, out, m);
+        const SjisMasks next = SjisConvert32(p, out[current ^ 1], state);
+        std::memcpy(w, out[current], kChunk);
+        w = PutEscapes(w, out[current], m);
+        m = next;
+        current ^= 1;
         p += kChunk;
     }
+    std::memcpy(w, out[current], kChunk);
+    w = PutEscapes(w, out[current], m);
     return p;
 }
 

@@ -21,7 +21,7 @@ constexpr char kToAscii[] = {'\x1B', '(', 'B'};
 
 // The string forms convert in blocks of this size, so that the room made for the worst case of
 // a block stays small.
-constexpr std::size_t kBlock = 16 * 1024;
+constexpr std::size_t kBlock = 64 * 1024;
 
 // The word-at-a-time scans below find the first marked byte of a word by counting trailing
 // zero bits, which needs the first byte in memory to be the lowest one.
