@@ -60,6 +60,12 @@ struct SjisMasks {
     std::uint64_t runStarts;  // of those, the ones where a two-byte run starts
 };
 
+// What the writing of a converted chunk needs of its masks.
+struct SjisEscapes {
+    std::uint64_t escapes;
+    std::uint64_t runStarts;
+};
+
 // The masks of a chunk from its bytes in a lead byte's range; moves `state` past the chunk.
 TESSORA_KANJI_INLINE SjisMasks SjisMasksOf(std::uint64_t candidates, SjisState& state) {
     const std::uint64_t first = state.secondFirst ? 1 : 0;
@@ -123,7 +129,7 @@ TESSORA_KANJI_INLINE void CopyRun(char* w, const unsigned char* from, std::size_
 // converted bytes (and 64 readable ones after them), which are at `w` already and right there
 // up to the first escape. Each escape sequence goes where it belongs, followed by the whole rest
 // of the chunk moved up behind it. Returns the end of the result.
-TESSORA_KANJI_INLINE char* PutEscapes(char* w, const unsigned char* out, const SjisMasks& m) {
+TESSORA_KANJI_INLINE char* PutEscapes(char* w, const unsigned char* out, const SjisEscapes& m) {
     std::uint64_t escapes = m.escapes;
     const auto count = static_cast<std::size_t>(std::popcount(escapes));
     for (std::size_t k = 0; escapes != 0; ++k) {
@@ -265,7 +271,7 @@ __m128i Spread16(std::uint64_t bits, int g) {
                               _mm_cvtsi64_si128(static_cast<long long>(kSpread.bytes[b >> 8 & 0xFF])));
 }
 
-SjisMasks SjisConvert16(const unsigned char* p, unsigned char* to, SjisState& state) {
+SjisEscapes SjisConvert16(const unsigned char* p, unsigned char* to, SjisState& state) {
     __m128i x[4];
     std::uint64_t candidates = 0;
 #pragma GCC unroll 4
@@ -302,7 +308,7 @@ SjisMasks SjisConvert16(const unsigned char* p, unsigned char* to, SjisState& st
         Store16(to + 16 * g, converted);
     }
     state.last = p[kChunk - 1];
-    return m;
+    return {m.escapes, m.runStarts};
 }
 
 std::uint64_t JisConvert16(const unsigned char* p, unsigned char* even, unsigned char* odd,
@@ -339,14 +345,26 @@ std::uint64_t JisConvert16(const unsigned char* p, unsigned char* even, unsigned
 
 const unsigned char* SjisChunks16(const unsigned char* p, const unsigned char* end, char*& w,
                                   SjisState& state) {
-    alignas(16) unsigned char out[2 * kChunk];  // the second half only read
-    // Each chunk reads the byte after it.
+    // A chunk is converted before the one before it is written out: reading the converted bytes
+    // back right after storing them would wait for the stores at every escape. Each chunk reads
+    // the byte after it.
+    alignas(16) unsigned char out[2][2 * kChunk];  // the second half of each only read
+    if (end - p <= static_cast<std::ptrdiff_t>(kChunk)) {
+        return p;
+    }
+    SjisEscapes m = SjisConvert16(p, out[0], state);
+    std::size_t current = 0;
+    p += kChunk;
     while (end - p > static_cast<std::ptrdiff_t>(kChunk)) {
-        const SjisMasks m = SjisConvert16(p, out, state);
-        std::memcpy(w, out, kChunk);
-        w = PutEscapes(w, out, m);
+        const SjisEscapes next = SjisConvert16(p, out[current ^ 1], state);
+        std::memcpy(w, out[current], kChunk);
+        w = PutEscapes(w, out[current], m);
+        m = next;
+        current ^= 1;
         p += kChunk;
     }
+    std::memcpy(w, out[current], kChunk);
+    w = PutEscapes(w, out[current], m);
     return p;
 }
 
@@ -456,7 +474,7 @@ TESSORA_AVX2_FN inline __attribute__((always_inline)) void ConvertSjis32(
     }
 }
 
-TESSORA_AVX2_FN inline __attribute__((always_inline)) SjisMasks
+TESSORA_AVX2_FN inline __attribute__((always_inline)) SjisEscapes
 SjisConvert32(const unsigned char* p, unsigned char* to, SjisState& state) {
     __m256i x[2];
     std::uint64_t candidates = 0;
@@ -480,7 +498,7 @@ SjisConvert32(const unsigned char* p, unsigned char* to, SjisState& state) {
         ConvertSjis32<true>(x, p, m, firstIsSecond, last, to);
     }
     state.last = p[kChunk - 1];
-    return m;
+    return {m.escapes, m.runStarts};
 }
 
 TESSORA_AVX2_FN inline __attribute__((always_inline)) std::uint64_t
@@ -515,17 +533,16 @@ JisConvert32(const unsigned char* p, unsigned char* even, unsigned char* odd, un
 TESSORA_AVX2_FN const unsigned char* SjisChunks32(const unsigned char* p,
                                                   const unsigned char* end, char*& w,
                                                   SjisState& state) {
-    // A chunk is converted before the one before it is written out: reading the converted bytes
-    // back right after storing them would wait for the stores at every escape.
+    // As SjisChunks16 does.
     alignas(32) unsigned char out[2][2 * kChunk];  // the second half of each only read
     if (end - p <= static_cast<std::ptrdiff_t>(kChunk)) {
         return p;
     }
-    SjisMasks m = SjisConvert32(p, out[0], state);
+    SjisEscapes m = SjisConvert32(p, out[0], state);
     std::size_t current = 0;
     p += kChunk;
     while (end - p > static_cast<std::ptrdiff_t>(kChunk)) {
-        const SjisMasks next = SjisConvert32(p, out[current ^ 1], state);
+        const SjisEscapes next = SjisConvert32(p, out[current ^ 1], state);
         std::memcpy(w, out[current], kChunk);
         w = PutEscapes(w, out[current], m);
         m = next;
