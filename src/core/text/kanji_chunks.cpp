@@ -185,7 +185,7 @@ TESSORA_KANJI_INLINE char* PutJisSpan(const unsigned char* p, const unsigned cha
 }
 
 // The JIS span loop over whole chunks, given the first pass for one instruction set.
-template <std::size_t (*Pass)(const unsigned char*, std::size_t, unsigned char* const*, Mark*,
+template <std::size_t (*Pass)(const unsigned char*, std::size_t&, unsigned char* const*, Mark*,
                               unsigned char&)>
 const unsigned char* JisSpans(const unsigned char* p, const unsigned char* end, char*& w,
                               JisState& state) {
@@ -194,9 +194,12 @@ const unsigned char* JisSpans(const unsigned char* p, const unsigned char* end, 
     unsigned char* const converted[2] = {even, odd};
     Mark marks[kSpan + kMarkOverrun];
     while (end - p >= static_cast<std::ptrdiff_t>(kJisMinimum)) {
-        const std::size_t chunks = std::min(
+        std::size_t chunks = std::min(
             kSpanChunks, (static_cast<std::size_t>(end - p) - kJisMinimum) / kChunk + 1);
         const std::size_t count = Pass(p, chunks, converted, marks, state.last);
+        if (chunks == 0) {
+            break;  // a zero ends the text in the next chunk
+        }
         w = PutJisSpan(p, converted, chunks * kChunk, marks, count, state, w);
         p += chunks * kChunk;
     }
@@ -343,19 +346,35 @@ std::uint64_t JisConvert16(const unsigned char* p, unsigned char* even, unsigned
     return esc;
 }
 
+// Whether a zero byte (the end of the text) is among the 64 bytes at `p`: a chunk that has one
+// is left to the converter, which ends the text there.
+bool SjisZeroAt16(const unsigned char* p) {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i found = _mm_or_si128(
+        _mm_or_si128(_mm_cmpeq_epi8(Load16(p), zero), _mm_cmpeq_epi8(Load16(p + 16), zero)),
+        _mm_or_si128(_mm_cmpeq_epi8(Load16(p + 32), zero), _mm_cmpeq_epi8(Load16(p + 48), zero)));
+    return _mm_movemask_epi8(found) != 0;
+}
+
+// The same for a JIS chunk, and the two bytes after it, which an escape sequence at the chunk's
+// end takes.
+bool JisZeroAt16(const unsigned char* p) {
+    return SjisZeroAt16(p) || p[kChunk] == 0 || p[kChunk + 1] == 0;
+}
+
 const unsigned char* SjisChunks16(const unsigned char* p, const unsigned char* end, char*& w,
                                   SjisState& state) {
     // A chunk is converted before the one before it is written out: reading the converted bytes
     // back right after storing them would wait for the stores at every escape. Each chunk reads
     // the byte after it.
     alignas(16) unsigned char out[2][2 * kChunk];  // the second half of each only read
-    if (end - p <= static_cast<std::ptrdiff_t>(kChunk)) {
+    if (end - p <= static_cast<std::ptrdiff_t>(kChunk) || SjisZeroAt16(p)) {
         return p;
     }
     SjisEscapes m = SjisConvert16(p, out[0], state);
     std::size_t current = 0;
     p += kChunk;
-    while (end - p > static_cast<std::ptrdiff_t>(kChunk)) {
+    while (end - p > static_cast<std::ptrdiff_t>(kChunk) && !SjisZeroAt16(p)) {
         const SjisEscapes next = SjisConvert16(p, out[current ^ 1], state);
         std::memcpy(w, out[current], kChunk);
         w = PutEscapes(w, out[current], m);
@@ -368,12 +387,17 @@ const unsigned char* SjisChunks16(const unsigned char* p, const unsigned char* e
     return p;
 }
 
-// The first pass over the `chunks` chunks of a span: converted to `converted`, the ESC bytes
+// The first pass over up to `chunks` chunks of a span, stopping before one that holds the end
+// of the text (`chunks` is then made the number taken): converted to `converted`, the ESC bytes
 // listed in `marks`; returns how many.
-std::size_t JisPass16(const unsigned char* p, std::size_t chunks, unsigned char* const* converted,
+std::size_t JisPass16(const unsigned char* p, std::size_t& chunks, unsigned char* const* converted,
                       Mark* marks, unsigned char& last) {
     std::size_t count = 0;
     for (std::size_t i = 0; i < chunks; ++i) {
+        if (JisZeroAt16(p + kChunk * i)) {
+            chunks = i;
+            break;
+        }
         const std::uint64_t esc = JisConvert16(p + kChunk * i, converted[0] + kChunk * i,
                                                converted[1] + kChunk * i, last);
         count += ListMarks(esc, kChunk * i, marks + count);
@@ -530,18 +554,34 @@ JisConvert32(const unsigned char* p, unsigned char* even, unsigned char* odd, un
     return esc;
 }
 
+TESSORA_AVX2_FN inline __attribute__((always_inline)) bool SjisZeroAt32(const unsigned char* p) {
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i found = _mm256_or_si256(_mm256_cmpeq_epi8(Load32(p), zero),
+                                          _mm256_cmpeq_epi8(Load32(p + 32), zero));
+    return _mm256_movemask_epi8(found) != 0;
+}
+
+TESSORA_AVX2_FN inline __attribute__((always_inline)) bool JisZeroAt32(const unsigned char* p) {
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i found = _mm256_or_si256(
+        _mm256_cmpeq_epi8(Load32(p), zero),
+        _mm256_or_si256(_mm256_cmpeq_epi8(Load32(p + 32), zero),
+                        _mm256_cmpeq_epi8(Load32(p + 34), zero)));  // up to p[65]
+    return _mm256_movemask_epi8(found) != 0;
+}
+
 TESSORA_AVX2_FN const unsigned char* SjisChunks32(const unsigned char* p,
                                                   const unsigned char* end, char*& w,
                                                   SjisState& state) {
     // As SjisChunks16 does.
     alignas(32) unsigned char out[2][2 * kChunk];  // the second half of each only read
-    if (end - p <= static_cast<std::ptrdiff_t>(kChunk)) {
+    if (end - p <= static_cast<std::ptrdiff_t>(kChunk) || SjisZeroAt32(p)) {
         return p;
     }
     SjisEscapes m = SjisConvert32(p, out[0], state);
     std::size_t current = 0;
     p += kChunk;
-    while (end - p > static_cast<std::ptrdiff_t>(kChunk)) {
+    while (end - p > static_cast<std::ptrdiff_t>(kChunk) && !SjisZeroAt32(p)) {
         const SjisEscapes next = SjisConvert32(p, out[current ^ 1], state);
         std::memcpy(w, out[current], kChunk);
         w = PutEscapes(w, out[current], m);
@@ -554,11 +594,15 @@ TESSORA_AVX2_FN const unsigned char* SjisChunks32(const unsigned char* p,
     return p;
 }
 
-TESSORA_AVX2_FN std::size_t JisPass32(const unsigned char* p, std::size_t chunks,
+TESSORA_AVX2_FN std::size_t JisPass32(const unsigned char* p, std::size_t& chunks,
                                       unsigned char* const* converted, Mark* marks,
                                       unsigned char& last) {
     std::size_t count = 0;
     for (std::size_t i = 0; i < chunks; ++i) {
+        if (JisZeroAt32(p + kChunk * i)) {
+            chunks = i;
+            break;
+        }
         const std::uint64_t esc = JisConvert32(p + kChunk * i, converted[0] + kChunk * i,
                                                converted[1] + kChunk * i, last);
         count += ListMarks(esc, kChunk * i, marks + count);

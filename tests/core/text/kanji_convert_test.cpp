@@ -403,6 +403,16 @@ TEST(KanjiConvert, MatchesThePlainAlgorithmOnMailLikeText) {
             const std::string noisyTail = noisy.substr(from);
             ASSERT_EQ(JisToSjis(noisyTail), ReferenceJisToSjis(noisyTail)) << round << "/" << from;
         }
+        // A zero ends the text wherever it is: inside a chunk, right after a lead byte or an ESC
+        // at a chunk's end, or where an escape sequence or a pair would go on.
+        for (std::size_t zero = 0; zero < 300; ++zero) {
+            std::string sjisCut = sjis;
+            sjisCut[zero] = '\0';
+            ASSERT_EQ(SjisToJis(sjisCut), ReferenceSjisToJis(sjisCut)) << round << "/" << zero;
+            std::string jisCut = noisy;
+            jisCut[zero] = '\0';
+            ASSERT_EQ(JisToSjis(jisCut), ReferenceJisToSjis(jisCut)) << round << "/" << zero;
+        }
     }
 }
 
