@@ -14,7 +14,9 @@
 #if defined(__SSE2__) && defined(__GNUC__) && defined(__x86_64__) && !defined(_WIN32)
 #define TESSORA_KANJI_AVX2 1
 #include <immintrin.h>
-#define TESSORA_AVX2_FN __attribute__((target("avx2")))
+// Every processor with AVX2 also counts and finds bits in one instruction (POPCNT, BMI1, BMI2),
+// which the baseline leaves to library calls and longer sequences.
+#define TESSORA_AVX2_FN __attribute__((target("avx2,bmi,bmi2,popcnt")))
 #endif
 
 // Whole chunks of 64 bytes, classified and converted with no branch per character: the bytes
@@ -131,8 +133,8 @@ TESSORA_KANJI_INLINE void CopyRun(char* w, const unsigned char* from, std::size_
 // of the chunk moved up behind it. Returns the end of the result.
 TESSORA_KANJI_INLINE char* PutEscapes(char* w, const unsigned char* out, const SjisEscapes& m) {
     std::uint64_t escapes = m.escapes;
-    const auto count = static_cast<std::size_t>(std::popcount(escapes));
-    for (std::size_t k = 0; escapes != 0; ++k) {
+    std::size_t k = 0;
+    for (; escapes != 0; ++k) {
         const auto at = static_cast<std::size_t>(std::countr_zero(escapes));
         escapes &= escapes - 1;
         char* const to = w + at + 3 * k;
@@ -140,7 +142,7 @@ TESSORA_KANJI_INLINE char* PutEscapes(char* w, const unsigned char* out, const S
         std::memcpy(to, (m.runStarts >> at & 1) != 0 ? kToTwoByte4 : kToAscii4, 4);
         std::memcpy(to + 3, out + at, kChunk);
     }
-    return w + kChunk + 3 * count;
+    return w + kChunk + 3 * k;
 }
 
 // The second pass of a JIS span: the `size` bytes from `p` with the ESC bytes at the marked
@@ -620,7 +622,8 @@ bool UseAvx2() {
             return false;
         }
         __builtin_cpu_init();
-        return __builtin_cpu_supports("avx2") != 0;
+        return __builtin_cpu_supports("avx2") != 0 && __builtin_cpu_supports("bmi") != 0 &&
+               __builtin_cpu_supports("bmi2") != 0 && __builtin_cpu_supports("popcnt") != 0;
     }();
     return use;
 }
