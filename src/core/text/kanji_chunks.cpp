@@ -100,10 +100,11 @@ static_assert(kSpan <= 0xFFFF);
 // few are listed without a branch.
 constexpr std::size_t kMarkOverrun = 4;
 
-// Lists the lowest bit of `bits` (64 when there is none: the mark is then a harmless one past
-// the list) as the span offset `base` plus its index; clears it.
+// Lists the lowest bit of `bits` as the span offset `base` plus its index, and clears it. With
+// no bit left the mark is a harmless one past the list: the top bit set here keeps the count
+// well defined without a case of its own, which a compiler would turn into a branch.
 TESSORA_KANJI_INLINE void ListMark(std::uint64_t& bits, std::size_t base, Mark* mark) {
-    *mark = static_cast<Mark>(base + static_cast<std::size_t>(std::countr_zero(bits)));
+    *mark = static_cast<Mark>(base + static_cast<std::size_t>(std::countr_zero(bits | 1ULL << 63)));
     bits &= bits - 1;
 }
 
@@ -113,8 +114,10 @@ TESSORA_KANJI_INLINE std::size_t ListMarks(std::uint64_t bits, std::size_t base,
     for (std::size_t i = 0; i < kMarkOverrun; ++i) {
         ListMark(bits, base, marks + i);
     }
-    for (std::size_t i = kMarkOverrun; i < count; ++i) {
-        ListMark(bits, base, marks + i);
+    // The rare rest one by one (a loop on the bits themselves, which no compiler turns into
+    // vector code with a long set-up for the few it does).
+    for (Mark* mark = marks + kMarkOverrun; bits != 0; ++mark) {
+        ListMark(bits, base, mark);
     }
     return count;
 }
