@@ -77,7 +77,7 @@ TESSORA_KANJI_INLINE SjisMasks SjisMasksOf(std::uint64_t candidates, SjisState& 
     const std::uint64_t inPair = m.leads | m.seconds;
     const std::uint64_t before = inPair << 1 | (state.inRun ? 1 : 0);
     m.runStarts = inPair & ~before;
-    m.escapes = m.runStarts | (before & ~inPair);
+    m.escapes = inPair ^ before;  // where a run starts or ends
     state.secondFirst = (m.leads >> 63) != 0;
     state.inRun = (inPair >> 63) != 0;
     return m;
