@@ -1,7 +1,9 @@
 // In-memory throughput of the kanji conversions on a mixed Japanese and ASCII mail text, beside
 // glibc's iconv doing the same conversions in memory (CP932 and ISO-2022-JP, which agree with
-// ours on this text) and a plain copy of the same bytes. MB/s and the ratios are printed at the
-// end. The whole-command comparison with iconv, nkf and cat is kanji_bench.sh.
+// ours on this text) and a plain copy of the same bytes. Ours are timed twice: as the string
+// functions, which make a new std::string for the result (and so fill it with zeros first), and
+// as the converters writing into room made once, as iconv does here. MB/s and the ratios are
+// printed at the end. The whole-command comparison with iconv, nkf and cat is kanji_bench.sh.
 
 #include <benchmark/benchmark.h>
 #include <iconv.h>
@@ -9,6 +11,7 @@
 #include <cstdio>
 #include <cstring>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -43,6 +46,28 @@ void BM_JisToSjis(benchmark::State& state) {
         benchmark::DoNotOptimize(out.data());
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * in.size()));
+}
+
+// The converters alone: into room made once, as a stream is converted, without the zero fill
+// that growing a std::string for the result costs.
+template <typename Converter>
+void IntoReadyRoom(benchmark::State& state, const std::string& in) {
+    const std::unique_ptr<char[]> room(
+        new char[Converter::MaxOutput(in.size()) + Converter::kMaxFinish]);
+    for (auto _ : state) {
+        Converter converter;
+        char* const end = converter.Finish(converter.Convert(in, room.get()));
+        benchmark::DoNotOptimize(end);
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * in.size()));
+}
+
+void BM_SjisToJisIntoRoom(benchmark::State& state) {
+    IntoReadyRoom<tessora::CSjisToJisConverter>(state, SjisText());
+}
+
+void BM_JisToSjisIntoRoom(benchmark::State& state) {
+    IntoReadyRoom<tessora::CJisToSjisConverter>(state, JisText());
 }
 
 void BM_Copy(benchmark::State& state) {
@@ -95,6 +120,8 @@ void BM_IconvJisToSjis(benchmark::State& state) {
 
 BENCHMARK(BM_SjisToJis)->Unit(benchmark::kMillisecond)->Repetitions(5);
 BENCHMARK(BM_JisToSjis)->Unit(benchmark::kMillisecond)->Repetitions(5);
+BENCHMARK(BM_SjisToJisIntoRoom)->Unit(benchmark::kMillisecond)->Repetitions(5);
+BENCHMARK(BM_JisToSjisIntoRoom)->Unit(benchmark::kMillisecond)->Repetitions(5);
 BENCHMARK(BM_IconvSjisToJis)->Unit(benchmark::kMillisecond)->Repetitions(3);
 BENCHMARK(BM_IconvJisToSjis)->Unit(benchmark::kMillisecond)->Repetitions(3);
 BENCHMARK(BM_Copy)->Unit(benchmark::kMillisecond)->Repetitions(5);
@@ -125,8 +152,9 @@ class RateReporter : public benchmark::ConsoleReporter {
 };
 
 void PrintDirection(const RateReporter& reporter, const char* what, const char* ours,
-                    const char* iconv, std::size_t bytes) {
+                    const char* oursIntoRoom, const char* iconv, std::size_t bytes) {
     const double ms = reporter.Ms(ours), iconvMs = reporter.Ms(iconv);
+    const double roomMs = reporter.Ms(oursIntoRoom);
     if (ms <= 0) {
         return;
     }
@@ -134,6 +162,12 @@ void PrintDirection(const RateReporter& reporter, const char* what, const char* 
     if (iconvMs > 0) {
         std::printf(", %.0f MB/s with iconv: %.1f x iconv (target: at least 20)",
                     bytes / 1e3 / iconvMs, iconvMs / ms);
+    }
+    if (roomMs > 0) {
+        std::printf("; into ready room: %.0f MB/s", bytes / 1e3 / roomMs);
+        if (iconvMs > 0) {
+            std::printf(", %.1f x iconv", iconvMs / roomMs);
+        }
     }
     std::printf("\n");
 }
@@ -144,10 +178,10 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     RateReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    PrintDirection(reporter, "Shift_JIS to JIS", "BM_SjisToJis", "BM_IconvSjisToJis",
-                   SjisText().size());
-    PrintDirection(reporter, "JIS to Shift_JIS", "BM_JisToSjis", "BM_IconvJisToSjis",
-                   JisText().size());
+    PrintDirection(reporter, "Shift_JIS to JIS", "BM_SjisToJis", "BM_SjisToJisIntoRoom",
+                   "BM_IconvSjisToJis", SjisText().size());
+    PrintDirection(reporter, "JIS to Shift_JIS", "BM_JisToSjis", "BM_JisToSjisIntoRoom",
+                   "BM_IconvJisToSjis", JisText().size());
     if (reporter.Ms("BM_Copy") > 0) {
         std::printf("copy: %.0f MB/s\n", SjisText().size() / 1e3 / reporter.Ms("BM_Copy"));
     }

@@ -1,5 +1,7 @@
 #include "core/text/kanji_convert.h"
 
+#include "core/text/kanji_chunks.h"
+
 #include <algorithm>
 #include <array>
 #include <bit>
@@ -19,7 +21,7 @@ constexpr char kToAscii[] = {'\x1B', '(', 'B'};
 
 // The string forms convert in blocks of this size, so that the room made for the worst case of
 // a block stays small.
-constexpr std::size_t kBlock = 16 * 1024;
+constexpr std::size_t kBlock = 64 * 1024;
 
 // The word-at-a-time scans below find the first marked byte of a word by counting trailing
 // zero bits, which needs the first byte in memory to be the lowest one.
@@ -371,16 +373,36 @@ char* CSjisToJisConverter::Convert(std::string_view piece, char* w) {
     if (m_bEnded) {
         return w;
     }
-    piece = UpToZero(piece, m_bEnded);
     auto p = reinterpret_cast<const unsigned char*>(piece.data());
-    const auto end = p + piece.size();
-    if (p == end) {
-        return w;
-    }
-    if (m_bPendingLead) {
+    auto end = p + piece.size();
+    if (m_bPendingLead && p < end) {
+        if (*p == 0) {
+            m_bEnded = true;  // the lead byte ended the text: Finish pairs it with a zero
+            return w;
+        }
         w = PutPair(w, sjisPairs, m_nPendingLead, *p++);
         m_bPendingLead = false;
     }
+    // The wide path stops before a zero byte; what is left is cut at it.
+    if (end - p > static_cast<std::ptrdiff_t>(kanji_chunks::kChunk)) {
+        kanji_chunks::SjisState state;
+        state.inRun = m_bInRun;
+        p = kanji_chunks::SjisToJis(p, end, w, state);
+        m_bInRun = state.inRun;
+        if (state.secondFirst) {
+            // The pair's first result byte ended the last chunk (its second byte is a zero when
+            // the lead byte ended the text).
+            *w++ = reinterpret_cast<const char*>(&sjisPairs[p[-1] << 8 | p[0]])[1];
+            if (*p == 0) {
+                m_bEnded = true;
+                return w;
+            }
+            ++p;
+        }
+    }
+    end = p + UpToZero({reinterpret_cast<const char*>(p), static_cast<std::size_t>(end - p)},
+                       m_bEnded)
+                  .size();
     while (p < end) {
         if (!m_bInRun) {
             p = CopySingleBytes(p, end, w);
@@ -435,12 +457,15 @@ char* CJisToSjisConverter::Convert(std::string_view piece, char* w) {
     if (m_bEnded) {
         return w;
     }
-    piece = UpToZero(piece, m_bEnded);
     auto p = reinterpret_cast<const unsigned char*>(piece.data());
-    const auto end = p + piece.size();
+    auto end = p + piece.size();
 
-    // Finish what the previous piece left open.
+    // Finish what the previous piece left open (up to a zero, which ends the text).
     while (p < end && (m_nEscape != Escape::None || m_bPendingFirst)) {
+        if (*p == 0) {
+            m_bEnded = true;
+            return w;
+        }
         if (m_bPendingFirst) {
             w = PutPair(w, jisPairs, m_nPendingFirst, *p++);
             m_bPendingFirst = false;
@@ -474,6 +499,27 @@ char* CJisToSjisConverter::Convert(std::string_view piece, char* w) {
         }
     }
 
+    // Whole chunks from a character boundary with no escape sequence open.
+    if (m_nEscape == Escape::None && !m_bPendingFirst &&
+        end - p >= static_cast<std::ptrdiff_t>(kanji_chunks::kJisMinimum)) {
+        kanji_chunks::JisState state;
+        state.twoByte = m_nMode == Mode::TwoByte;
+        state.roman = m_nMode == Mode::Roman;
+        p = kanji_chunks::JisToSjis(p, end, w, state);
+        m_nMode = state.twoByte ? Mode::TwoByte : state.roman ? Mode::Roman : Mode::Ascii;
+        // The wide path stops before a zero byte, also where the bytes that end an escape
+        // sequence or pair the last first byte would be one.
+        if (state.skip != 0) {
+            p += state.skip;
+        } else if (state.twoByte && state.odd != 0) {
+            // The pair's first result byte ended the last chunk.
+            *w++ = reinterpret_cast<const char*>(&jisPairs[p[-1] << 8 | p[0]])[1];
+            ++p;
+        }
+    }
+    end = p + UpToZero({reinterpret_cast<const char*>(p), static_cast<std::size_t>(end - p)},
+                       m_bEnded)
+                  .size();
     while (p < end) {
         if (*p == kEsc) {
             if (end - p < 3) {
@@ -543,7 +589,9 @@ void CJisToSjisConverter::Finish(std::string& out) {
 
 std::string SjisToJis(std::string_view sjis) {
     std::string out;
-    out.reserve(sjis.size() + sjis.size() / 8 + 16);
+    // Mail text grows by an eighth or less; with the room the last block needs on top, the
+    // string is neither moved nor filled twice.
+    out.reserve(sjis.size() + sjis.size() / 8 + CSjisToJisConverter::MaxOutput(kBlock));
     CSjisToJisConverter converter;
     converter.Convert(sjis, out);
     converter.Finish(out);
@@ -552,7 +600,7 @@ std::string SjisToJis(std::string_view sjis) {
 
 std::string JisToSjis(std::string_view jis) {
     std::string out;
-    out.reserve(jis.size() + 16);
+    out.reserve(CJisToSjisConverter::MaxOutput(jis.size()));
     CJisToSjisConverter converter;
     converter.Convert(jis, out);
     converter.Finish(out);

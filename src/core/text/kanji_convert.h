@@ -47,7 +47,7 @@ std::string JisToSjis(std::string_view jis);
 class CSjisToJisConverter {
   public:
     /// The room Convert needs for a piece of `size` bytes; kMaxFinish is the room Finish needs.
-    static constexpr std::size_t MaxOutput(std::size_t size) { return 3 * size + 16; }
+    static constexpr std::size_t MaxOutput(std::size_t size) { return 3 * size + 128; }
     static constexpr std::size_t kMaxFinish = 5;
 
     /// Converts `piece`, appending to `out` (never clears it).
@@ -73,7 +73,7 @@ class CSjisToJisConverter {
 class CJisToSjisConverter {
   public:
     /// The room Convert needs for a piece of `size` bytes; kMaxFinish is the room Finish needs.
-    static constexpr std::size_t MaxOutput(std::size_t size) { return size + 16; }
+    static constexpr std::size_t MaxOutput(std::size_t size) { return size + 128; }
     static constexpr std::size_t kMaxFinish = 2;
 
     /// Converts `piece`, appending to `out` (never clears it).

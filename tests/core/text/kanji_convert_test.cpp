@@ -344,6 +344,78 @@ TEST(KanjiConvert, MatchesThePlainAlgorithmOnRandomText) {
     }
 }
 
+// Mail-like text: runs of ASCII (with line ends) and of two-byte characters of every kind of
+// lead byte (the user-defined area included), and half-width katakana, in the lengths real
+// mail has, so that escape sequences fall at every place of the converters' chunks.
+std::string MixedText(std::mt19937& rng, std::size_t size) {
+    std::uniform_int_distribution<int> length(0, 40);
+    std::uniform_int_distribution<int> kind(0, 9);
+    std::uniform_int_distribution<int> ascii(0x20, 0x7E);
+    std::uniform_int_distribution<int> lead(0, 59);  // 0x81-0x9F, 0xE0-0xFC
+    std::uniform_int_distribution<int> trail(0x40, 0xFC);
+    std::uniform_int_distribution<int> kana(0xA1, 0xDF);
+    std::string s;
+    while (s.size() < size) {
+        const int n = length(rng);
+        const int k = kind(rng);
+        for (int i = 0; i < n; ++i) {
+            if (k < 4) {
+                s += static_cast<char>(i % 30 == 29 ? '\n' : ascii(rng));
+            } else if (k < 9) {
+                const int l = lead(rng);
+                s += static_cast<char>(l < 31 ? 0x81 + l : 0xE0 + (l - 31));
+                s += static_cast<char>(trail(rng));
+            } else {
+                s += static_cast<char>(kana(rng));
+            }
+        }
+        if (k == 0) {
+            s += "\r\n";
+        }
+    }
+    return s;
+}
+
+// JIS with what mail in the wild also has: JIS X 0201 Roman, designations the converter does not
+// know (skipped as three bytes), and ESC as the second byte of a pair.
+std::string NoisyJis(std::mt19937& rng, std::string jis) {
+    static const char* const noise[] = {"\x1B(J", "\x1B$@", "\x1B", "\x1B(I", "\x1B$B"};
+    std::uniform_int_distribution<std::size_t> where(0, jis.size());
+    std::uniform_int_distribution<std::size_t> which(0, std::size(noise) - 1);
+    for (std::size_t i = 0; i < jis.size() / 200; ++i) {
+        jis.insert(where(rng), noise[which(rng)]);
+    }
+    return jis;
+}
+
+TEST(KanjiConvert, MatchesThePlainAlgorithmOnMailLikeText) {
+    std::mt19937 rng(20270103);
+    for (int round = 0; round < 4; ++round) {
+        const std::string sjis = MixedText(rng, 6000);
+        const std::string jis = SjisToJis(sjis);
+        const std::string noisy = NoisyJis(rng, jis);
+        // Every start within the first chunks: each byte comes at every offset of a chunk.
+        for (std::size_t from = 0; from < 140; ++from) {
+            const std::string sjisTail = sjis.substr(from);
+            ASSERT_EQ(SjisToJis(sjisTail), ReferenceSjisToJis(sjisTail)) << round << "/" << from;
+            const std::string jisTail = jis.substr(from);
+            ASSERT_EQ(JisToSjis(jisTail), ReferenceJisToSjis(jisTail)) << round << "/" << from;
+            const std::string noisyTail = noisy.substr(from);
+            ASSERT_EQ(JisToSjis(noisyTail), ReferenceJisToSjis(noisyTail)) << round << "/" << from;
+        }
+        // A zero ends the text wherever it is: inside a chunk, right after a lead byte or an ESC
+        // at a chunk's end, or where an escape sequence or a pair would go on.
+        for (std::size_t zero = 0; zero < 300; ++zero) {
+            std::string sjisCut = sjis;
+            sjisCut[zero] = '\0';
+            ASSERT_EQ(SjisToJis(sjisCut), ReferenceSjisToJis(sjisCut)) << round << "/" << zero;
+            std::string jisCut = noisy;
+            jisCut[zero] = '\0';
+            ASSERT_EQ(JisToSjis(jisCut), ReferenceJisToSjis(jisCut)) << round << "/" << zero;
+        }
+    }
+}
+
 template <typename Converter>
 std::string ConvertInPieces(std::string_view text, const std::vector<std::size_t>& cuts) {
     Converter converter;
