@@ -48,6 +48,8 @@ bool CTessoraApp::InitInstance(const std::vector<std::string>& args) {
     m_pFrame->SetSettingsDialogFactory(m_pSettings.get());
     if (!m_pFrame->Create(m_pDoc.get()))
         return false;
+    if (m_bBodyAfterMap)
+        m_pFrame->HoldBody();
     if (m_journalPlaces.m_bEnabled) {
         m_pJournal = std::make_unique<CJournalWriter>(*m_pDoc, m_journalPlaces.m_strStateFolder,
                                                       m_journalPlaces.m_temporaryFolders);
@@ -74,6 +76,14 @@ bool CTessoraApp::InitInstance(const std::vector<std::string>& args) {
     if (m_pJournal != nullptr)
         m_pJournal->OfferJournals();
     return true;
+}
+
+void CTessoraApp::ShowWindow() {
+    if (m_pFrame == nullptr)
+        return;
+    m_pFrame->show();
+    if (m_bBodyAfterMap)
+        m_pFrame->ShowHeldBody();
 }
 
 }  // namespace tessora

@@ -295,6 +295,33 @@ bool CMainFrame::Create(CTessoraDoc* doc) {
     return true;
 }
 
+void CMainFrame::HoldBody() {
+    if (m_pView == nullptr)
+        return;
+    m_pView->HoldInitialCaret();
+    // The display format before there is text: setting a font on a one-block body lays that
+    // block out at once (the open applies the same format again, which changes nothing).
+    m_pView->ApplyFormats();
+    // Hidden, the view keeps its place: the layout gives it its geometry as if it showed, and
+    // the rest of the window is laid out as it will be.
+    QSizePolicy policy = m_pView->sizePolicy();
+    policy.setRetainSizeWhenHidden(true);
+    m_pView->setSizePolicy(policy);
+    m_pView->hide();
+}
+
+void CMainFrame::ShowHeldBody() {
+    if (m_pView == nullptr || !m_pView->isHidden())
+        return;
+    // In the order of a start without the hold: the caret placed first, then the view shown
+    // at its place.
+    m_pView->ReleaseInitialCaret();
+    m_pView->show();
+    QSizePolicy policy = m_pView->sizePolicy();
+    policy.setRetainSizeWhenHidden(false);
+    m_pView->setSizePolicy(policy);
+}
+
 void CMainFrame::RegisterWindowClass(IWindowSystem* windows) {
     if (windows == nullptr)
         return;

@@ -54,6 +54,16 @@ class CMainFrame : public QMainWindow {
     /// the frame is then unusable.
     bool Create(CTessoraDoc* doc);
 
+    /// Start-up: applies the display format, and from now until ShowHeldBody the body view
+    /// stays hidden (keeping its place in the layout) and its caret where the text puts it,
+    /// so that neither opening the message nor showing the window lays out the body's text.
+    /// Call before the message is opened and the window shown.
+    void HoldBody();
+    /// Puts the caret of the body held by HoldBody at the start and shows the view. Called
+    /// right after show(), which has the window mapped: the first paint, from the event loop,
+    /// shows the window as it would have been without the hold.
+    void ShowHeldBody();
+
     /// Registers the window class "Dravena" through `windows` (may be null: nothing is
     /// registered). Commands sent to that window are carried out on the UI thread.
     void RegisterWindowClass(IWindowSystem* windows);
