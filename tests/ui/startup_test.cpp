@@ -1,7 +1,9 @@
 // The program's start lays the body out only once the window is mapped
 // (CTessoraApp::LayOutBodyAfterMap): until ShowWindow the body view is hidden and none of its
-// text is laid out, and afterwards the window is what a start without the hold shows.
+// text is laid out, and afterwards the window is what a start without it shows.
+#include <QAction>
 #include <QScrollBar>
+#include <QToolBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
@@ -131,6 +133,14 @@ class StartupTest : public QObject {
         QCOMPARE(State(*held), State(*plain));
         QCOMPARE(held->Frame()->View()->textCursor().position(), 0);
         QVERIFY(!held->Frame()->View()->sizePolicy().retainSizeWhenHidden());
+        for (const auto bar : {&CMainFrame::MainBar, &CMainFrame::PGPBar, &CMainFrame::MailBar}) {
+            const QList<QAction*> heldActions = (held->Frame()->*bar)()->actions();
+            const QList<QAction*> plainActions = (plain->Frame()->*bar)()->actions();
+            QCOMPARE(heldActions.size(), plainActions.size());
+            for (qsizetype i = 0; i < heldActions.size(); ++i)
+                QCOMPARE(heldActions[i]->icon().pixmap(16, 15).toImage(),
+                         plainActions[i]->icon().pixmap(16, 15).toImage());
+        }
         // The bar and the body take the same share of the window after a relayout too.
         QApplication::processEvents();
         QCOMPARE(State(*held), State(*plain));

@@ -46,10 +46,10 @@ bool CTessoraApp::InitInstance(const std::vector<std::string>& args) {
     m_pFrame = std::make_unique<CMainFrame>(m_prompts);
     // Command 32771 opens the settings sheet on the program's current adapter.
     m_pFrame->SetSettingsDialogFactory(m_pSettings.get());
+    if (m_bBodyAfterMap)
+        m_pFrame->DeferUntilMapped();
     if (!m_pFrame->Create(m_pDoc.get()))
         return false;
-    if (m_bBodyAfterMap)
-        m_pFrame->HoldBody();
     if (m_journalPlaces.m_bEnabled) {
         m_pJournal = std::make_unique<CJournalWriter>(*m_pDoc, m_journalPlaces.m_strStateFolder,
                                                       m_journalPlaces.m_temporaryFolders);
@@ -83,7 +83,7 @@ void CTessoraApp::ShowWindow() {
         return;
     m_pFrame->show();
     if (m_bBodyAfterMap)
-        m_pFrame->ShowHeldBody();
+        m_pFrame->RunDeferred();
 }
 
 }  // namespace tessora

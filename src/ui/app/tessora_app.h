@@ -47,9 +47,9 @@ class CTessoraApp {
     bool InitInstance(const std::vector<std::string>& args);
 
     /// The program's own start: call before InitInstance. The window is then mapped before
-    /// the body's text is laid out (CMainFrame::HoldBody); ShowWindow shows it.
+    /// the body's text is laid out (CMainFrame::DeferUntilMapped); ShowWindow shows it.
     void LayOutBodyAfterMap() { m_bBodyAfterMap = true; }
-    /// Shows the window after InitInstance succeeded; with LayOutBodyAfterMap, shows the body
+    /// Shows the window after InitInstance succeeded; with LayOutBodyAfterMap, completes it
     /// once the window is mapped, before the first paint.
     void ShowWindow();
 
