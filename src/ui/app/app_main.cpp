@@ -56,11 +56,13 @@ class CMailerUi : public IMailerUi {
 
 }  // namespace
 
-int RunEditor(QApplication& app, const std::vector<std::string>& args) {
+int RunEditor(QApplication& app, const std::vector<std::string>& args,
+              std::shared_ptr<ISettingsStore> store) {
     app.setApplicationName(T(u"Tessora"));
     InstallQtTranslation(app);
     app.setWindowIcon(AppIcon());
-    std::shared_ptr<ISettingsStore> store = OpenUserSettingsStore();
+    if (store == nullptr)
+        store = OpenUserSettingsStore();
     SetDefaultSettingsStore(store);
     CQtUserPrompts prompts;
     // A damaged store reads as defaults, a read-only one as stored; say so once, before
