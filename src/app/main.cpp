@@ -2,12 +2,16 @@
 #include <QApplication>
 
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <thread>
 #include <vector>
 
+#include "core/settings/settings_store.h"
 #include "platform/file_names.h"
+#include "platform/settings_location.h"
+#include "platform/thread_locale.h"
 #include "ui/app/app_main.h"
 #include "ui/text/sjis_codec.h"
 
@@ -43,15 +47,23 @@ int main(int argc, char** argv) {
             return 0;
         }
     }
-    // The Shift_JIS tables take a few milliseconds to build; build them on a second thread
-    // while Qt connects to the display, so that opening the message does not wait for them.
-    std::thread tables(tessora::PrepareSjisTables);
+    // The Shift_JIS tables take a few milliseconds to build and the settings store most of
+    // one to open; both are done on a second thread while Qt connects to the display, so that
+    // opening the message does not wait for them. The store opens under the environment's
+    // locale, which Qt sets for the process only later: file names and the system's reasons
+    // read as they would after it.
+    std::shared_ptr<tessora::ISettingsStore> store;
+    std::thread early([&store] {
+        tessora::PrepareSjisTables();
+        const tessora::CEnvironmentLocale locale;
+        store = tessora::OpenUserSettingsStore();
+    });
     QApplication app(argc, argv);
-    tables.join();
+    early.join();
     // The arguments as the system gave them, bytes and all (a file name need not be valid in
     // the locale's encoding), in the core's Shift_JIS.
     std::vector<std::string> args;
     for (int i = 1; i < argc; ++i)
         args.push_back(tessora::SystemNameToSjis(argv[i]));
-    return tessora::RunEditor(app, args);
+    return tessora::RunEditor(app, args, std::move(store));
 }

@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
+#include <QTextLayout>
 
 #include <fstream>
 #include <memory>
@@ -204,6 +205,42 @@ class LongLinesTest : public QObject {
         m_view->paste();
         QCOMPARE(Save(),
                  head + line.substr(0, cut + 3) + "1\r\n2" + line.substr(cut + 3) + "\r\n");
+    }
+
+    // Replacing the body lays none of it out, whatever the number of blocks before and after
+    // (Qt's plain-text layout lays out at once a change that keeps one block or adds one),
+    // and leaves the document as setPlainText would: the text, its blocks, no undo, the
+    // modified flag untouched, the view's caret behind the text.
+    void replacingTheBodyLaysNothingOut_data() {
+        QTest::addColumn<int>("before");
+        QTest::addColumn<int>("lines");
+        const QList<int> lineCounts = {0, 1, 2, 10, 70, 140, 200, 230, 300, 400};
+        for (const int before : {0, 1, 2, 3, 140})
+            for (const int lines : lineCounts)
+                QTest::addRow("%d lines over %d", lines, before) << before << lines;
+    }
+    void replacingTheBodyLaysNothingOut() {
+        QFETCH(int, before);
+        QFETCH(int, lines);
+        Start("Shift_JIS");
+        m_view->hide();  // as at start-up, before the window shows
+        const QString line = u"日本語のメール本文です。Tessora 0123456789"_s;
+        QTextDocument& body = *m_doc->Body();
+        SetBodyDocumentText(body, QStringList(before + 1, line).join(u'\n'));
+        body.setModified(true);
+        const QString text = QStringList(lines, line).join(u'\n');
+        std::vector<int> soft;
+        QTextDocument plain;
+        plain.setPlainText(LayOutBodyBlocks(text, &soft));
+
+        QVERIFY(!SetBodyDocumentText(body, text));
+        QCOMPARE(body.toPlainText(), text);
+        QCOMPARE(body.blockCount(), plain.blockCount());
+        for (QTextBlock b = body.begin(); b.isValid(); b = b.next())
+            QVERIFY2(b.layout()->lineCount() == 0, qPrintable(QString::number(b.blockNumber())));
+        QVERIFY(!body.isUndoAvailable());
+        QVERIFY(body.isModified());
+        QCOMPARE(m_view->textCursor().position(), body.characterCount() - 1);
     }
 
     // Lines grouped into one block still copy, find and save as lines of their own.

@@ -56,11 +56,13 @@ class CMailerUi : public IMailerUi {
 
 }  // namespace
 
-int RunEditor(QApplication& app, const std::vector<std::string>& args) {
+int RunEditor(QApplication& app, const std::vector<std::string>& args,
+              std::shared_ptr<ISettingsStore> store) {
     app.setApplicationName(T(u"Tessora"));
     InstallQtTranslation(app);
     app.setWindowIcon(AppIcon());
-    std::shared_ptr<ISettingsStore> store = OpenUserSettingsStore();
+    if (store == nullptr)
+        store = OpenUserSettingsStore();
     SetDefaultSettingsStore(store);
     CQtUserPrompts prompts;
     // A damaged store reads as defaults, a read-only one as stored; say so once, before
@@ -101,6 +103,7 @@ int RunEditor(QApplication& app, const std::vector<std::string>& args) {
         journal.m_temporaryFolders.push_back(SystemNameToSjis(tmpdir));
     journal.m_temporaryFolders.push_back(TempMessageFolder());
     CTessoraApp editor(services, prompts, std::move(journal));
+    editor.LayOutBodyAfterMap();
     if (!editor.InitInstance(args))
         return 1;
     prompts.SetParent(editor.Frame());
@@ -110,7 +113,7 @@ int RunEditor(QApplication& app, const std::vector<std::string>& args) {
         editor.Frame()->RegisterWindowClass(windows.get());
         editor.Frame()->View()->AttachPgpTray(windows.get(), launcher.get());
     });
-    editor.Frame()->show();
+    editor.ShowWindow();
     // A new profile whose default mailer cannot work here is told so once the window is up.
     // A store already reported as unusable could not remember the answer: it is not asked.
     if (storeUsable)

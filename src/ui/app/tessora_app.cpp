@@ -46,6 +46,8 @@ bool CTessoraApp::InitInstance(const std::vector<std::string>& args) {
     m_pFrame = std::make_unique<CMainFrame>(m_prompts);
     // Command 32771 opens the settings sheet on the program's current adapter.
     m_pFrame->SetSettingsDialogFactory(m_pSettings.get());
+    if (m_bBodyAfterMap)
+        m_pFrame->DeferUntilMapped();
     if (!m_pFrame->Create(m_pDoc.get()))
         return false;
     if (m_journalPlaces.m_bEnabled) {
@@ -74,6 +76,14 @@ bool CTessoraApp::InitInstance(const std::vector<std::string>& args) {
     if (m_pJournal != nullptr)
         m_pJournal->OfferJournals();
     return true;
+}
+
+void CTessoraApp::ShowWindow() {
+    if (m_pFrame == nullptr)
+        return;
+    m_pFrame->show();
+    if (m_bBodyAfterMap)
+        m_pFrame->RunDeferred();
 }
 
 }  // namespace tessora

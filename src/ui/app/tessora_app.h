@@ -46,6 +46,13 @@ class CTessoraApp {
     /// is shown.
     bool InitInstance(const std::vector<std::string>& args);
 
+    /// The program's own start: call before InitInstance. The window is then mapped before
+    /// the body's text is laid out (CMainFrame::DeferUntilMapped); ShowWindow shows it.
+    void LayOutBodyAfterMap() { m_bBodyAfterMap = true; }
+    /// Shows the window after InitInstance succeeded; with LayOutBodyAfterMap, completes it
+    /// once the window is mapped, before the first paint.
+    void ShowWindow();
+
     /// Once the window is up, on a profile that has no mailer chosen yet where the default
     /// mailer cannot work on `host` (ShouldGiveMailerNotice): tells the user so and asks
     /// whether to choose the mailer now; Yes opens the settings sheet, whose first page is the
@@ -70,6 +77,7 @@ class CTessoraApp {
     std::unique_ptr<CMainFrame> m_pFrame;
     JournalPlaces m_journalPlaces;
     std::unique_ptr<CJournalWriter> m_pJournal;
+    bool m_bBodyAfterMap = false;
 };
 
 }  // namespace tessora

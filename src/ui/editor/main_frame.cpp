@@ -285,14 +285,48 @@ bool CMainFrame::Create(CTessoraDoc* doc) {
     connect(m_wndPGPBar, &QToolBar::visibilityChanged, this, &CMainFrame::UpdateCommandStates);
     connect(m_wndMailBar, &QToolBar::visibilityChanged, this, &CMainFrame::UpdateCommandStates);
     UpdateCommandStates();
-    UpdateIndicators();
+    // The lights cost round trips to the display server; a deferred start reads them once the
+    // window is mapped, before they are painted.
+    if (!m_bDeferred)
+        UpdateIndicators();
     qApp->installEventFilter(this);
     m_pView->setFocus();
+    if (m_bDeferred) {
+        m_pView->HoldInitialCaret();
+        // The display format before there is text: setting a font on a one-block body lays
+        // that block out at once (the open applies the same format again, which changes
+        // nothing).
+        m_pView->ApplyFormats();
+        // Hidden (once it has the focus), the view keeps its place: the layout gives it its
+        // geometry as if it showed, and the rest of the window is laid out as it will be.
+        QSizePolicy policy = m_pView->sizePolicy();
+        policy.setRetainSizeWhenHidden(true);
+        m_pView->setSizePolicy(policy);
+        m_pView->hide();
+    }
     m_pEditStates = new CEditStateWatcher(*this, *m_pView, this);
     connect(m_pEditStates, &CEditStateWatcher::changed, this,
             &CMainFrame::UpdateEditCommandStates);
     UpdateEditCommandStates();
     return true;
+}
+
+void CMainFrame::DeferUntilMapped() {
+    m_bDeferred = true;
+}
+
+void CMainFrame::RunDeferred() {
+    if (!m_bDeferred || m_pView == nullptr)
+        return;
+    m_bDeferred = false;
+    UpdateIndicators();
+    // In the order of a start without the hold: the caret placed first, then the view shown
+    // at its place.
+    m_pView->ReleaseInitialCaret();
+    m_pView->show();
+    QSizePolicy policy = m_pView->sizePolicy();
+    policy.setRetainSizeWhenHidden(false);
+    m_pView->setSizePolicy(policy);
 }
 
 void CMainFrame::RegisterWindowClass(IWindowSystem* windows) {

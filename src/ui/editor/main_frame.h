@@ -54,6 +54,18 @@ class CMainFrame : public QMainWindow {
     /// the frame is then unusable.
     bool Create(CTessoraDoc* doc);
 
+    /// Start-up, before Create: what only shows in paint waits until RunDeferred. Create
+    /// applies the display format to the view; the body view stays hidden (keeping its place
+    /// in the layout) and its caret where the text puts it, so that neither opening the
+    /// message nor showing the window lays out the body's text; the lock-key lights are not
+    /// read.
+    void DeferUntilMapped();
+    /// Does what DeferUntilMapped held back: the lock-key lights, the body's caret at the
+    /// start and the body view shown. Called right after show(), which has the window mapped:
+    /// the first paint, from the event loop, shows the window as it would have been without
+    /// the deferral.
+    void RunDeferred();
+
     /// Registers the window class "Dravena" through `windows` (may be null: nothing is
     /// registered). Commands sent to that window are carried out on the UI thread.
     void RegisterWindowClass(IWindowSystem* windows);
@@ -151,6 +163,7 @@ class CMainFrame : public QMainWindow {
     IUserPrompts& m_prompts;
     ISettingsDialogFactory* m_pSettings = nullptr;
     bool m_bSettingsOpen = false;  // the settings dialog is running
+    bool m_bDeferred = false;      // DeferUntilMapped until RunDeferred
 };
 
 }  // namespace tessora

@@ -104,8 +104,25 @@ void CTessoraView::UpdatePgpStates(bool ask) {
 CTessoraView::~CTessoraView() = default;
 
 void CTessoraView::OnInitialUpdate() {
-    setTextCursor(QTextCursor(document()));
+    // The display font first: placing the caret lays out its block, and a font set after
+    // that would have it laid out again.
     ApplyFormats();
+    if (m_bHoldCaret)
+        m_bCaretPending = true;
+    else
+        setTextCursor(QTextCursor(document()));
+}
+
+void CTessoraView::HoldInitialCaret() {
+    m_bHoldCaret = true;
+}
+
+void CTessoraView::ReleaseInitialCaret() {
+    m_bHoldCaret = false;
+    if (m_bCaretPending) {
+        m_bCaretPending = false;
+        setTextCursor(QTextCursor(document()));
+    }
 }
 
 void CTessoraView::ApplyFormats() {

@@ -33,9 +33,15 @@ class CTessoraView : public QPlainTextEdit, public IFindTarget {
     /// replace, print, PGP, font). False for an ID the view does not handle.
     bool OnCommand(int id);
 
-    /// Runs each time the document has opened or started a message: puts the caret at the
-    /// start and applies the stored display format.
+    /// Runs each time the document has opened or started a message: applies the stored display
+    /// format and puts the caret at the start (held back while HoldInitialCaret is in force).
     void OnInitialUpdate();
+    /// Start-up: until ReleaseInitialCaret, OnInitialUpdate leaves the caret where the text
+    /// put it. Placing it lays out the block it is in, and a body block holds up to 4096
+    /// characters; the start-up does that once the window is mapped.
+    void HoldInitialCaret();
+    /// Ends HoldInitialCaret, putting the caret at the start if an update came meanwhile.
+    void ReleaseInitialCaret();
     /// Applies the stored Formats (bold, italic, face, size in twips, text and background
     /// colour); a missing key or value gives its default.
     void ApplyFormats();
@@ -104,6 +110,8 @@ class CTessoraView : public QPlainTextEdit, public IFindTarget {
   private:
     /// True when the view shows the document's body and the open cut some line of it.
     bool HasDisplayBreaks() const;
+    bool m_bHoldCaret = false;     // HoldInitialCaret in force
+    bool m_bCaretPending = false;  // an update came while it was
     /// The text find and replace search, as toPlainText gives it, without display breaks;
     /// `breaks` gets their document positions (none without breaks).
     QString SearchText(std::vector<int>* breaks) const;

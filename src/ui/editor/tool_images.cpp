@@ -1,5 +1,6 @@
 #include "ui/editor/tool_images.h"
 
+#include <QImageReader>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -194,10 +195,16 @@ QIcon ToolIcon(int id) {
 QIcon AppIcon() {
     // The pictures the desktop's menus show (data/icons), built into the program so that the
     // window, the task bar and the about box show the same one, installed or not.
+    // Read as PNG by name, without asking the image plugins: QIcon::addFile, like a reader that
+    // detects the format, loads every image plugin (GIF, ICO, JPEG with libjpeg) to ask it
+    // whether it can read the file, which costs more than the reading.
     ::InitAppIconResource();
     QIcon icon;
-    for (int size : {16, 32, 48, 128})
-        icon.addFile(QStringLiteral(u":/icons/tessora-%1.png").arg(size), QSize(size, size));
+    for (int size : {16, 32, 48, 128}) {
+        QImageReader reader(QStringLiteral(u":/icons/tessora-%1.png").arg(size), "png");
+        reader.setAutoDetectImageFormat(false);
+        icon.addPixmap(QPixmap::fromImage(reader.read()));
+    }
     return icon;
 }
 

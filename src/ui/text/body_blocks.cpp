@@ -54,6 +54,48 @@ void GroupLines(QString& text) {
     }
 }
 
+// How many blocks QTextDocument::setPlainText would make of `text` (one more than its block
+// separators: LF, a CR alone or before LF, U+2029), counted no further than `most`.
+qsizetype PlainTextBlocks(const QString& text, qsizetype most) {
+    qsizetype blocks = 1;
+    const qsizetype size = text.size();
+    for (qsizetype i = 0; i < size && blocks < most; ++i) {
+        const char16_t c = text[i].unicode();
+        if (c == u'\n' || c == kParagraphSeparator ||
+            (c == u'\r' && (i + 1 == size || text[i + 1] != u'\n')))
+            ++blocks;
+    }
+    return blocks;
+}
+
+// Replaces the whole text of `doc` by `text` as QTextDocument::setPlainText does (formats,
+// undo history and all), without laying any of it out. A plain-text layout told of a change
+// lays out the changed block at once when the block count stays 1, and every changed block,
+// for each view showing the document, when the count grows by exactly one; setPlainText goes
+// from one (empty) block to the new count, so a body of one or two blocks (up to 8192
+// characters of grouped lines: most messages) would be shaped whole before the window shows,
+// at the view's width before it is shown, and again at the paint. Any other change of the
+// count leaves the layout to the paint, which lays out only what shows. So the text goes in
+// after a few empty blocks (never one fewer than the new count), which are taken out in the
+// same edit: the layout hears of one change, between those two counts. Cursors on the
+// document end up behind the text, as setPlainText leaves them.
+void ReplaceDocumentText(QTextDocument& doc, const QString& text) {
+    const qsizetype blocks = PlainTextBlocks(text, 5);
+    const int placeholder = blocks == 4 ? 2 : 3;  // empty blocks, never `blocks` or one less
+    const bool undo = doc.isUndoRedoEnabled();
+    doc.setUndoRedoEnabled(false);
+    doc.setPlainText(QString(placeholder - 1, u'\n'));
+    QTextCursor cursor(&doc);
+    cursor.beginEditBlock();
+    cursor.movePosition(QTextCursor::End);
+    cursor.insertText(text);
+    cursor.setPosition(0);
+    cursor.setPosition(placeholder - 1, QTextCursor::KeepAnchor);
+    cursor.removeSelectedText();
+    cursor.endEditBlock();
+    doc.setUndoRedoEnabled(undo);
+}
+
 }  // namespace
 
 QString LayOutBodyBlocks(QString text, std::vector<int>* softBreaks) {
@@ -104,7 +146,7 @@ bool SetBodyDocumentText(QTextDocument& doc, QString text) {
     std::vector<int> soft;
     // Every character of the laid-out text is one document position, so the breaks are
     // found by where they are, whatever else the text holds.
-    doc.setPlainText(LayOutBodyBlocks(std::move(text), &soft));
+    ReplaceDocumentText(doc, LayOutBodyBlocks(std::move(text), &soft));
     if (soft.empty())
         return false;
     const bool undo = doc.isUndoRedoEnabled();
