@@ -52,11 +52,17 @@ int main(int argc, char** argv) {
     // opening the message does not wait for them. The store opens under the environment's
     // locale, which Qt sets for the process only later: file names and the system's reasons
     // read as they would after it.
+    // Nothing may leave the thread by an exception (that would end the process): a store that
+    // could not be opened there is opened again on this thread, where a failure is handled.
     std::shared_ptr<tessora::ISettingsStore> store;
     std::thread early([&store] {
         tessora::PrepareSjisTables();
-        const tessora::CEnvironmentLocale locale;
-        store = tessora::OpenUserSettingsStore();
+        try {
+            const tessora::CEnvironmentLocale locale;
+            store = tessora::OpenUserSettingsStore();
+        } catch (...) {
+            store = nullptr;
+        }
     });
     QApplication app(argc, argv);
     early.join();
