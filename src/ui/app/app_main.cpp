@@ -60,7 +60,6 @@ int RunEditor(QApplication& app, const std::vector<std::string>& args,
               std::shared_ptr<ISettingsStore> store) {
     app.setApplicationName(T(u"Tessora"));
     InstallQtTranslation(app);
-    app.setWindowIcon(AppIcon());
     if (store == nullptr)
         store = OpenUserSettingsStore();
     SetDefaultSettingsStore(store);
@@ -114,6 +113,8 @@ int RunEditor(QApplication& app, const std::vector<std::string>& args,
         editor.Frame()->View()->AttachPgpTray(windows.get(), launcher.get());
     });
     editor.ShowWindow();
+    // The window icon once the window is mapped (a box before it has set it already).
+    QTimer::singleShot(0, &app, [] { InstallAppIcon(); });
     // A new profile whose default mailer cannot work here is told so once the window is up.
     // A store already reported as unusable could not remember the answer: it is not asked.
     if (storeUsable)

@@ -9,10 +9,15 @@
 #include <QPushButton>
 #include <QUrl>
 
+#include "ui/editor/tool_images.h"
+
 namespace tessora {
 namespace {
 
+// The boxes' title; also gives the application its window icon when a box comes before the
+// main window has set it.
 QString Title() {
+    InstallAppIcon();
     return QStringLiteral(u"Tessora");
 }
 
@@ -64,6 +69,7 @@ IUserPrompts::JournalAnswer CQtUserPrompts::AskRecoverJournal(const QString& tex
 }
 
 QString CQtUserPrompts::AskOpenName(const QString& suggested, const QString& filter) {
+    InstallAppIcon();
     QFileDialog dialog(m_pParent);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFile);
@@ -87,6 +93,7 @@ QString CQtUserPrompts::AskSaveName(const QString& suggested, const QString& fil
                                     const QString& defaultSuffix) {
     // The dialog object rather than getSaveFileName: only it adds the default suffix before
     // its own question about replacing an existing file.
+    InstallAppIcon();
     QFileDialog dialog(m_pParent);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
@@ -103,6 +110,7 @@ QString CQtUserPrompts::AskSaveName(const QString& suggested, const QString& fil
 }
 
 int CQtUserPrompts::RunModal(QDialog& dialog) {
+    InstallAppIcon();
     return dialog.exec();
 }
 

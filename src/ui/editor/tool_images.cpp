@@ -1,5 +1,6 @@
 #include "ui/editor/tool_images.h"
 
+#include <QGuiApplication>
 #include <QImageReader>
 #include <QPainter>
 #include <QPainterPath>
@@ -206,6 +207,11 @@ QIcon AppIcon() {
         icon.addPixmap(QPixmap::fromImage(reader.read()));
     }
     return icon;
+}
+
+void InstallAppIcon() {
+    if (QGuiApplication::windowIcon().isNull())
+        QGuiApplication::setWindowIcon(AppIcon());
 }
 
 }  // namespace tessora

@@ -16,4 +16,9 @@ QIcon ToolIcon(int id);
 /// data/icons, which the desktop's menus show).
 QIcon AppIcon();
 
+/// Makes AppIcon the application's window icon, once. Start-up calls it right after the main
+/// window is mapped (reading the pictures costs about a millisecond); a box shown before that
+/// calls it first, so every window has the icon.
+void InstallAppIcon();
+
 }  // namespace tessora
