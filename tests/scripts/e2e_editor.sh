@@ -25,6 +25,10 @@ start_editor "$work/msg.txt" && {
     dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
         org.freedesktop.DBus.ListNames 2>/dev/null | grep -q '\.dravena\.' ||
         fail "window class Dravena not registered on the session bus"
+    # The program's icon, set once the window is up, in all its sizes.
+    icon=$(xprop -id "$win" _NET_WM_ICON 2>/dev/null | grep -a -o 'Icon ([0-9]* x [0-9]*)' | tr '\n' ' ')
+    [ "$icon" = "Icon (16 x 16) Icon (32 x 32) Icon (48 x 48) Icon (128 x 128) " ] ||
+        fail "window icon: \"$icon\""
     keys F6 ctrl+a
     type_text "new subject"
     send_keys

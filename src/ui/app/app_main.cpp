@@ -22,7 +22,7 @@
 #include "ui/editor/qt_user_prompts.h"
 #include "ui/editor/temp_message_folder.h"
 #include "ui/editor/tessora_view.h"
-#include "ui/editor/tool_images.h"
+#include "ui/images/app_icon.h"
 #include "ui/text/sjis_codec.h"
 
 namespace tessora {

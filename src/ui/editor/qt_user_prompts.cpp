@@ -9,7 +9,7 @@
 #include <QPushButton>
 #include <QUrl>
 
-#include "ui/editor/tool_images.h"
+#include "ui/images/app_icon.h"
 
 namespace tessora {
 namespace {
