@@ -188,6 +188,31 @@ class LongLinesTest : public QObject {
         m_view->undo();
         QCOMPARE(Save(), head + line + "\r\n");
 
+        // Ctrl+Backspace and Ctrl+Delete at the break take the word beyond it, as with no
+        // break: in words of "abcd " the break falls between "a" and "bcd".
+        {
+            const std::string words = Repeat("abcd ", 10000).substr(0, 10000);
+            Open(head + words + "\r\n");
+            QVERIFY(m_doc->HasDisplayBreaks());
+            CaretAt(kBodyBlockChars);
+            QTest::keyClick(m_view.get(), Qt::Key_Backspace, Qt::ControlModifier);
+            std::string wordGone = words;
+            wordGone.erase(cut - 1, 1);
+            QCOMPARE(Save(), head + wordGone + "\r\n");
+            m_view->undo();
+            QCOMPARE(Save(), head + words + "\r\n");
+            QTextCursor end(m_doc->Body());
+            end.setPosition(static_cast<int>(kBodyBlockChars));
+            m_view->setTextCursor(end);
+            QTest::keyClick(m_view.get(), Qt::Key_Delete, Qt::ControlModifier);
+            wordGone = words;
+            wordGone.erase(cut, 4);  // "bcd "
+            QCOMPARE(Save(), head + wordGone + "\r\n");
+            m_view->undo();
+            QCOMPARE(Save(), head + words + "\r\n");
+            Open(head + line + "\r\n");
+        }
+
         // Enter inside the block after the break, then typing there.
         CaretAt(kBodyBlockChars + 10);
         QTest::keyClick(m_view.get(), Qt::Key_Return);

@@ -275,11 +275,41 @@ bool CTessoraView::HandleKeyAtDisplayBreak(QKeyEvent* event) {
         setTextCursor(cur);
         return true;
     }
-    if (cur.hasSelection() || mods != Qt::NoModifier)
+    if (cur.hasSelection())
         return false;
     const QTextBlock block = cur.block();
-    if (key == Qt::Key_Backspace && cur.atBlockStart() && block.previous().isValid() &&
-        ContinuesPreviousLine(block) && block.previous().length() > 1) {
+    // The break is not part of the text: Ctrl+Backspace and Ctrl+Delete take the word beyond
+    // it, as they would with no break there (Qt would take only the break). A word that goes
+    // on across another break is taken up to that break.
+    const bool afterBreak = cur.atBlockStart() && block.previous().isValid() &&
+                            ContinuesPreviousLine(block) && block.previous().length() > 1;
+    const bool beforeBreak = cur.atBlockEnd() && block.next().isValid() &&
+                             ContinuesPreviousLine(block.next()) && block.next().length() > 1;
+    if (afterBreak && event->matches(QKeySequence::DeleteStartOfWord)) {
+        QTextCursor word(cur);
+        word.movePosition(QTextCursor::PreviousCharacter);
+        const int end = word.position();
+        word.movePosition(QTextCursor::PreviousWord);
+        word.setPosition(end, QTextCursor::KeepAnchor);
+        word.removeSelectedText();
+        setTextCursor(cur);
+        return true;
+    }
+    if (beforeBreak && event->matches(QKeySequence::DeleteEndOfWord)) {
+        const int at = cur.position();
+        QTextCursor word(cur);
+        word.movePosition(QTextCursor::NextCharacter);
+        const int start = word.position();
+        word.movePosition(QTextCursor::NextWord);
+        word.setPosition(start, QTextCursor::KeepAnchor);
+        word.removeSelectedText();
+        cur.setPosition(at);
+        setTextCursor(cur);
+        return true;
+    }
+    if (mods != Qt::NoModifier)
+        return false;
+    if (key == Qt::Key_Backspace && afterBreak) {
         // The break is not part of the text: Backspace takes the character before it.
         cur.movePosition(QTextCursor::PreviousCharacter);
         cur.deletePreviousChar();
@@ -287,8 +317,7 @@ bool CTessoraView::HandleKeyAtDisplayBreak(QKeyEvent* event) {
         setTextCursor(cur);
         return true;
     }
-    if (key == Qt::Key_Delete && cur.atBlockEnd() && block.next().isValid() &&
-        ContinuesPreviousLine(block.next()) && block.next().length() > 1) {
+    if (key == Qt::Key_Delete && beforeBreak) {
         const int at = cur.position();
         cur.movePosition(QTextCursor::NextCharacter);
         cur.deleteChar();
