@@ -285,26 +285,16 @@ bool CTessoraView::HandleKeyAtDisplayBreak(QKeyEvent* event) {
                             ContinuesPreviousLine(block) && block.previous().length() > 1;
     const bool beforeBreak = cur.atBlockEnd() && block.next().isValid() &&
                              ContinuesPreviousLine(block.next()) && block.next().length() > 1;
-    if (afterBreak && event->matches(QKeySequence::DeleteStartOfWord)) {
+    const bool wordBack = afterBreak && event->matches(QKeySequence::DeleteStartOfWord);
+    const bool wordForward = beforeBreak && event->matches(QKeySequence::DeleteEndOfWord);
+    if (wordBack || wordForward) {
         QTextCursor word(cur);
-        word.movePosition(QTextCursor::PreviousCharacter);
-        const int end = word.position();
-        word.movePosition(QTextCursor::PreviousWord);
-        word.setPosition(end, QTextCursor::KeepAnchor);
+        word.movePosition(wordBack ? QTextCursor::PreviousCharacter : QTextCursor::NextCharacter);
+        const int besideBreak = word.position();
+        word.movePosition(wordBack ? QTextCursor::PreviousWord : QTextCursor::NextWord);
+        word.setPosition(besideBreak, QTextCursor::KeepAnchor);
         word.removeSelectedText();
-        setTextCursor(cur);
-        return true;
-    }
-    if (beforeBreak && event->matches(QKeySequence::DeleteEndOfWord)) {
-        const int at = cur.position();
-        QTextCursor word(cur);
-        word.movePosition(QTextCursor::NextCharacter);
-        const int start = word.position();
-        word.movePosition(QTextCursor::NextWord);
-        word.setPosition(start, QTextCursor::KeepAnchor);
-        word.removeSelectedText();
-        cur.setPosition(at);
-        setTextCursor(cur);
+        setTextCursor(cur);  // `cur` kept its place in the text
         return true;
     }
     if (mods != Qt::NoModifier)
