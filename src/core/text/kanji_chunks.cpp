@@ -6,7 +6,7 @@
 #include <cstring>
 
 #if defined(__SSE2__)
-#include <emmintrin.h>
+#include "core/text/sse2_bytes.h"
 #endif
 
 // AVX2 is compiled into functions of their own and chosen at run time. Not on Windows: GCC does
@@ -213,20 +213,8 @@ const unsigned char* JisSpans(const unsigned char* p, const unsigned char* end, 
 
 // --- SSE2: sixteen bytes at a time ---
 
-__m128i Load16(const unsigned char* p) {
-    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-}
-
-void Store16(void* w, __m128i v) {
-    _mm_storeu_si128(static_cast<__m128i*>(w), v);
-}
-
 __m128i Bytes16(int c) {
     return _mm_set1_epi8(static_cast<char>(c));
-}
-
-__m128i Select16(__m128i mask, __m128i yes, __m128i no) {
-    return _mm_or_si128(_mm_and_si128(mask, yes), _mm_andnot_si128(mask, no));
 }
 
 // Unsigned byte comparisons with a constant, as masks of whole bytes.

@@ -8,7 +8,7 @@
 #include <cstring>
 
 #if defined(__SSE2__)
-#include <emmintrin.h>
+#include "core/text/sse2_bytes.h"
 #endif
 
 namespace tessora {
@@ -118,6 +118,10 @@ const PairTable& PairTableOf() {
     return table;
 }
 
+// The room the converters ask for covers what the wide paths store past their result.
+static_assert(CSjisToJisConverter::MaxOutput(0) >= kanji_chunks::kSlack);
+static_assert(CJisToSjisConverter::MaxOutput(0) >= kanji_chunks::kSlack);
+
 static_assert(SjisPairToJis(0x81, 0x40) == 0x2121);
 static_assert(SjisPairToJis(0xEA, 0xA4) == 0x7426);
 static_assert(JisPairToSjis(0x21, 0x60) == 0x8180);
@@ -146,21 +150,8 @@ std::string_view UpToZero(std::string_view piece, bool& ended) {
 
 #if defined(__SSE2__)
 
-__m128i Load16(const unsigned char* p) {
-    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-}
-
-void Store16(char* w, __m128i v) {
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(w), v);
-}
-
 __m128i Set16(int v) {
     return _mm_set1_epi16(static_cast<short>(v));
-}
-
-// Lanes of 16 bits, each one pair of bytes (first byte low), selected by a mask of whole lanes.
-__m128i Select(__m128i mask, __m128i yes, __m128i no) {
-    return _mm_or_si128(_mm_and_si128(mask, yes), _mm_andnot_si128(mask, no));
 }
 
 // The run-converting loops below take sixteen bytes as eight pairs in lanes of 16 bits (first
@@ -181,7 +172,7 @@ const unsigned char* SjisRunBy8(const unsigned char* p, const unsigned char* end
             _mm_and_si128(_mm_cmpgt_epi16(h, Set16(0x80)), belowA0),
             _mm_and_si128(_mm_cmpgt_epi16(h, Set16(0xDF)), _mm_cmplt_epi16(h, Set16(0xFD))));
         // h' = h - 0x70 below 0xA0, h - 0xB0 above; l' = l - 1 from 0x80 on (masks are -1).
-        const __m128i hh = _mm_sub_epi16(h, Select(belowA0, Set16(0x70), Set16(0xB0)));
+        const __m128i hh = _mm_sub_epi16(h, Select16(belowA0, Set16(0x70), Set16(0xB0)));
         const __m128i ll = _mm_add_epi16(l, _mm_cmpgt_epi16(l, Set16(0x7F)));
         const __m128i upper = _mm_cmpgt_epi16(ll, Set16(0x9D));
         // first = 2h' - 1, one more in the upper half; second = l' - 0x1F, or l' - 0x7D there;
@@ -189,9 +180,9 @@ const unsigned char* SjisRunBy8(const unsigned char* p, const unsigned char* end
         const __m128i first = _mm_and_si128(
             _mm_sub_epi16(_mm_sub_epi16(_mm_add_epi16(hh, hh), Set16(1)), upper), Set16(0xFF));
         const __m128i second =
-            _mm_and_si128(_mm_sub_epi16(ll, Select(upper, Set16(0x7D), Set16(0x1F))), Set16(0xFF));
+            _mm_and_si128(_mm_sub_epi16(ll, Select16(upper, Set16(0x7D), Set16(0x1F))), Set16(0xFF));
         const __m128i converted = _mm_or_si128(first, _mm_slli_epi16(second, 8));
-        Store16(w, Select(_mm_cmpgt_epi16(h, Set16(0xEF)), v, converted));
+        Store16(w, Select16(_mm_cmpgt_epi16(h, Set16(0xEF)), v, converted));
         const auto leads = static_cast<unsigned>(_mm_movemask_epi8(lead));
         if (leads == 0xFFFF) {
             p += 16;
@@ -220,7 +211,7 @@ const unsigned char* JisRunBy8(const unsigned char* p, const unsigned char* end,
         const __m128i sum = _mm_and_si128(_mm_add_epi16(c2, Set16(0x1F)), Set16(0xFF));
         const __m128i secondOdd = _mm_sub_epi16(sum, _mm_cmpgt_epi16(sum, Set16(0x7E)));
         const __m128i second =
-            _mm_and_si128(Select(odd, secondOdd, _mm_add_epi16(c2, Set16(0x7E))), Set16(0xFF));
+            _mm_and_si128(Select16(odd, secondOdd, _mm_add_epi16(c2, Set16(0x7E))), Set16(0xFF));
         __m128i first =
             _mm_add_epi16(_mm_srli_epi16(_mm_sub_epi16(c1, Set16(0x21)), 1), Set16(0x81));
         first =
