@@ -122,12 +122,24 @@ TESSORA_KANJI_INLINE std::size_t ListMarks(std::uint64_t bits, std::size_t base,
     return count;
 }
 
-// Copies the `n` bytes at `from` to `w` in moves of a chunk's length (up to 63 bytes more are
-// read and written).
+// Thirty-two bytes anywhere in memory as one value. Copied as these, the moves take the widest
+// registers of the function they are inlined into (AVX2's in the AVX2 functions); memcpy's moves
+// are chosen by the tuning, which splits them.
+typedef unsigned char Bytes32Any __attribute__((vector_size(32), aligned(1), may_alias));
+
+// Copies the `n` bytes at `from` to `w` in moves of a chunk's length, at least one (up to 64
+// bytes more are read and written). The first move is made whatever `n` is: most runs between
+// escape sequences are shorter than a chunk, and a loop tested first would mispredict at about
+// every empty run.
 TESSORA_KANJI_INLINE void CopyRun(char* w, const unsigned char* from, std::size_t n) {
-    for (std::size_t k = 0; k < n; k += kChunk) {
-        std::memcpy(w + k, from + k, kChunk);
-    }
+    std::size_t k = 0;
+    do {
+        const Bytes32Any low = *reinterpret_cast<const Bytes32Any*>(from + k);
+        const Bytes32Any high = *reinterpret_cast<const Bytes32Any*>(from + k + 32);
+        *reinterpret_cast<Bytes32Any*>(w + k) = low;
+        *reinterpret_cast<Bytes32Any*>(w + k + 32) = high;
+        k += kChunk;
+    } while (k < n);
 }
 
 // Writes a converted Shift_JIS chunk with its escape sequences: `out` holds the chunk's 64
@@ -189,10 +201,12 @@ TESSORA_KANJI_INLINE char* PutJisSpan(const unsigned char* p, const unsigned cha
     return w + (size - pos);
 }
 
-// The JIS span loop over whole chunks, given the first pass for one instruction set.
+// The JIS span loop over whole chunks, given the first pass for one instruction set. Inlined
+// into a function of that instruction set, so that the second pass's copies are compiled with
+// its widest moves.
 template <std::size_t (*Pass)(const unsigned char*, std::size_t&, unsigned char* const*, Mark*,
                               unsigned char&)>
-const unsigned char* JisSpans(const unsigned char* p, const unsigned char* end, char*& w,
+TESSORA_KANJI_INLINE const unsigned char* JisSpans(const unsigned char* p, const unsigned char* end, char*& w,
                               JisState& state) {
     alignas(32) unsigned char even[kSpan + kChunk];
     alignas(32) unsigned char odd[kSpan + kChunk];
@@ -432,10 +446,6 @@ TESSORA_AVX2_FN __m256i HighBit32(__m256i x) {
     return _mm256_cmpgt_epi8(_mm256_setzero_si256(), x);
 }
 
-TESSORA_AVX2_FN __m256i Halve32(__m256i x) {
-    return _mm256_and_si256(_mm256_srli_epi16(x, 1), Bytes32(0x7F));
-}
-
 // The byte before each byte of `x`, the first one's being the last of `before`.
 TESSORA_AVX2_FN __m256i Previous32(__m256i x, __m256i before) {
     return _mm256_alignr_epi8(x, _mm256_permute2x128_si256(before, x, 0x21), 15);
@@ -518,22 +528,26 @@ SjisConvert32(const unsigned char* p, unsigned char* to, SjisState& state) {
     return {m.escapes, m.runStarts};
 }
 
+// One JIS chunk `x` converted to the two forms `even` and `odd` (first bytes at even or odd
+// offsets), `prev` holding the byte before it in its last place; returns the chunk's ESC bytes.
 TESSORA_AVX2_FN inline __attribute__((always_inline)) std::uint64_t
-JisConvert32(const unsigned char* p, unsigned char* even, unsigned char* odd, unsigned char& last) {
+JisConvert32(const __m256i (&x)[2], __m256i prev, unsigned char* even, unsigned char* odd) {
     std::uint64_t esc = 0;
-    __m256i prev = Bytes32(last);
 #pragma GCC unroll 2
     for (int g = 0; g < 2; ++g) {
-        const __m256i c = Load32(p + 32 * g);
-        const __m256i first0 = Select32(
-            AtMost32(c, 0x20),
-            _mm256_sub_epi8(Bytes32(0x81), Halve32(_mm256_sub_epi8(Bytes32(0x21), c))),
-            _mm256_add_epi8(Halve32(_mm256_sub_epi8(c, Bytes32(0x21))), Bytes32(0x81)));
+        const __m256i c = x[g];
+        // As a first byte: (c - 0x21) / 2 + 0x81, which is (c + 0xE1) >> 1 in nine bits, the
+        // rounding average of c and 0xE0; below 0x21, where the halving truncates toward zero,
+        // the average of c and 0xE1. Then 0x40 more from 0x5F on (results from 0xA0 on).
+        const __m256i first0 =
+            _mm256_avg_epu8(c, _mm256_sub_epi8(Bytes32(0xE0), AtMost32(c, 0x20)));
         const __m256i asFirst =
-            _mm256_add_epi8(first0, _mm256_and_si256(AtLeast32(first0, 0xA0), Bytes32(0x40)));
+            _mm256_add_epi8(first0, _mm256_and_si256(AtLeast32(c, 0x5F), Bytes32(0x40)));
+        // As a second byte: after an odd first byte c + 0x1F, one more from 0x7F on; after an
+        // even one c + 0x7E. The first byte's lowest bit, moved to the top of its byte, is the
+        // blend's selector.
         const __m256i afterOdd = _mm256_add_epi8(c, Bytes32(0x1F));
-        const __m256i oddFirst =
-            _mm256_cmpeq_epi8(_mm256_and_si256(Previous32(c, prev), Bytes32(1)), Bytes32(1));
+        const __m256i oddFirst = _mm256_slli_epi16(Previous32(c, prev), 7);
         const __m256i asSecond =
             Select32(oddFirst, _mm256_sub_epi8(afterOdd, AtLeast32(afterOdd, 0x7F)),
                      _mm256_add_epi8(c, Bytes32(0x7E)));
@@ -543,7 +557,6 @@ JisConvert32(const unsigned char* p, unsigned char* even, unsigned char* odd, un
         esc |= Bits32(_mm256_cmpeq_epi8(c, Bytes32(kEsc)), g);
         prev = c;
     }
-    last = p[kChunk - 1];
     return esc;
 }
 
@@ -551,15 +564,6 @@ TESSORA_AVX2_FN inline __attribute__((always_inline)) bool SjisZeroAt32(const un
     const __m256i zero = _mm256_setzero_si256();
     const __m256i found = _mm256_or_si256(_mm256_cmpeq_epi8(Load32(p), zero),
                                           _mm256_cmpeq_epi8(Load32(p + 32), zero));
-    return _mm256_movemask_epi8(found) != 0;
-}
-
-TESSORA_AVX2_FN inline __attribute__((always_inline)) bool JisZeroAt32(const unsigned char* p) {
-    const __m256i zero = _mm256_setzero_si256();
-    const __m256i found = _mm256_or_si256(
-        _mm256_cmpeq_epi8(Load32(p), zero),
-        _mm256_or_si256(_mm256_cmpeq_epi8(Load32(p + 32), zero),
-                        _mm256_cmpeq_epi8(Load32(p + 34), zero)));  // up to p[65]
     return _mm256_movemask_epi8(found) != 0;
 }
 
@@ -591,16 +595,31 @@ TESSORA_AVX2_FN std::size_t JisPass32(const unsigned char* p, std::size_t& chunk
                                       unsigned char* const* converted, Mark* marks,
                                       unsigned char& last) {
     std::size_t count = 0;
-    for (std::size_t i = 0; i < chunks; ++i) {
-        if (JisZeroAt32(p + kChunk * i)) {
-            chunks = i;
+    __m256i prev = Bytes32(last);
+    std::size_t i = 0;
+    for (; i < chunks; ++i) {
+        const unsigned char* const chunk = p + kChunk * i;
+        const __m256i x[2] = {Load32(chunk), Load32(chunk + 32)};
+        // A zero in the chunk or in the two bytes after it ends the text there.
+        const __m256i least = _mm256_min_epu8(_mm256_min_epu8(x[0], x[1]), Load32(chunk + 34));
+        if (_mm256_movemask_epi8(_mm256_cmpeq_epi8(least, _mm256_setzero_si256())) != 0) {
             break;
         }
-        const std::uint64_t esc = JisConvert32(p + kChunk * i, converted[0] + kChunk * i,
-                                               converted[1] + kChunk * i, last);
+        const std::uint64_t esc =
+            JisConvert32(x, prev, converted[0] + kChunk * i, converted[1] + kChunk * i);
         count += ListMarks(esc, kChunk * i, marks + count);
+        prev = x[1];
     }
+    if (i != 0) {
+        last = p[kChunk * i - 1];
+    }
+    chunks = i;
     return count;
+}
+
+TESSORA_AVX2_FN const unsigned char* JisSpans32(const unsigned char* p, const unsigned char* end,
+                                                char*& w, JisState& state) {
+    return JisSpans<JisPass32>(p, end, w, state);
 }
 
 // Whether the AVX2 functions may run: the processor and the system support them, and
@@ -642,7 +661,7 @@ const unsigned char* JisToSjis(const unsigned char* p, const unsigned char* end,
                                JisState& state) {
 #if defined(TESSORA_KANJI_AVX2)
     if (UseAvx2()) {
-        return JisSpans<JisPass32>(p, end, w, state);
+        return JisSpans32(p, end, w, state);
     }
 #endif
 #if defined(__SSE2__)
