@@ -245,11 +245,6 @@ __m128i HighBit16(__m128i x) {
     return _mm_cmpgt_epi8(_mm_setzero_si128(), x);
 }
 
-// x >> 1 in each byte.
-__m128i Halve16(__m128i x) {
-    return _mm_and_si128(_mm_srli_epi16(x, 1), Bytes16(0x7F));
-}
-
 // The byte before each byte of `x`, the first one's being the last of `before`.
 __m128i Previous16(__m128i x, __m128i before) {
     return _mm_or_si128(_mm_slli_si128(x, 1), _mm_srli_si128(before, 15));
@@ -321,21 +316,20 @@ SjisEscapes SjisConvert16(const unsigned char* p, unsigned char* to, SjisState& 
     return {m.escapes, m.runStarts};
 }
 
-std::uint64_t JisConvert16(const unsigned char* p, unsigned char* even, unsigned char* odd,
-                           unsigned char& last) {
+// One JIS chunk `x` converted to the two forms `even` and `odd` (first bytes at even or odd
+// offsets), `prev` holding the byte before it in its last place; returns the chunk's ESC bytes.
+std::uint64_t JisConvert16(const __m128i (&x)[4], __m128i prev, unsigned char* even,
+                           unsigned char* odd) {
     std::uint64_t esc = 0;
-    __m128i prev = Bytes16(last);
 #pragma GCC unroll 4
     for (int g = 0; g < 4; ++g) {
-        const __m128i c = Load16(p + 16 * g);
-        // As a first byte: (c - 0x21) / 2 + 0x81 with the halving truncated toward zero also
-        // below 0x21, and 0x40 more from 0xA0 on.
-        const __m128i first0 =
-            Select16(AtMost16(c, 0x20),
-                     _mm_sub_epi8(Bytes16(0x81), Halve16(_mm_sub_epi8(Bytes16(0x21), c))),
-                     _mm_add_epi8(Halve16(_mm_sub_epi8(c, Bytes16(0x21))), Bytes16(0x81)));
+        const __m128i c = x[g];
+        // As a first byte: (c - 0x21) / 2 + 0x81, which is (c + 0xE1) >> 1 in nine bits, the
+        // rounding average of c and 0xE0; below 0x21, where the halving truncates toward zero,
+        // the average of c and 0xE1. Then 0x40 more from 0x5F on (results from 0xA0 on).
+        const __m128i first0 = _mm_avg_epu8(c, _mm_sub_epi8(Bytes16(0xE0), AtMost16(c, 0x20)));
         const __m128i asFirst =
-            _mm_add_epi8(first0, _mm_and_si128(AtLeast16(first0, 0xA0), Bytes16(0x40)));
+            _mm_add_epi8(first0, _mm_and_si128(AtLeast16(c, 0x5F), Bytes16(0x40)));
         // As a second byte: after an odd first byte c + 0x1F, one more from 0x7F on; after an
         // even one c + 0x7E.
         const __m128i afterOdd = _mm_add_epi8(c, Bytes16(0x1F));
@@ -349,7 +343,6 @@ std::uint64_t JisConvert16(const unsigned char* p, unsigned char* even, unsigned
         esc |= Bits16(_mm_cmpeq_epi8(c, Bytes16(kEsc)), g);
         prev = c;
     }
-    last = p[kChunk - 1];
     return esc;
 }
 
@@ -361,12 +354,6 @@ bool SjisZeroAt16(const unsigned char* p) {
         _mm_or_si128(_mm_cmpeq_epi8(Load16(p), zero), _mm_cmpeq_epi8(Load16(p + 16), zero)),
         _mm_or_si128(_mm_cmpeq_epi8(Load16(p + 32), zero), _mm_cmpeq_epi8(Load16(p + 48), zero)));
     return _mm_movemask_epi8(found) != 0;
-}
-
-// The same for a JIS chunk, and the two bytes after it, which an escape sequence at the chunk's
-// end takes.
-bool JisZeroAt16(const unsigned char* p) {
-    return SjisZeroAt16(p) || p[kChunk] == 0 || p[kChunk + 1] == 0;
 }
 
 const unsigned char* SjisChunks16(const unsigned char* p, const unsigned char* end, char*& w,
@@ -400,15 +387,28 @@ const unsigned char* SjisChunks16(const unsigned char* p, const unsigned char* e
 std::size_t JisPass16(const unsigned char* p, std::size_t& chunks, unsigned char* const* converted,
                       Mark* marks, unsigned char& last) {
     std::size_t count = 0;
-    for (std::size_t i = 0; i < chunks; ++i) {
-        if (JisZeroAt16(p + kChunk * i)) {
-            chunks = i;
+    __m128i prev = Bytes16(last);
+    std::size_t i = 0;
+    for (; i < chunks; ++i) {
+        const unsigned char* const chunk = p + kChunk * i;
+        const __m128i x[4] = {Load16(chunk), Load16(chunk + 16), Load16(chunk + 32),
+                              Load16(chunk + 48)};
+        // A zero in the chunk or in the two bytes after it ends the text there.
+        const __m128i least =
+            _mm_min_epu8(_mm_min_epu8(_mm_min_epu8(x[0], x[1]), _mm_min_epu8(x[2], x[3])),
+                         Load16(chunk + 50));
+        if (_mm_movemask_epi8(_mm_cmpeq_epi8(least, _mm_setzero_si128())) != 0) {
             break;
         }
-        const std::uint64_t esc = JisConvert16(p + kChunk * i, converted[0] + kChunk * i,
-                                               converted[1] + kChunk * i, last);
+        const std::uint64_t esc =
+            JisConvert16(x, prev, converted[0] + kChunk * i, converted[1] + kChunk * i);
         count += ListMarks(esc, kChunk * i, marks + count);
+        prev = x[3];
     }
+    if (i != 0) {
+        last = p[kChunk * i - 1];
+    }
+    chunks = i;
     return count;
 }
 
