@@ -83,12 +83,12 @@ TESSORA_KANJI_INLINE SjisMasks SjisMasksOf(std::uint64_t candidates, SjisState& 
     return m;
 }
 
-// The chunks are converted a span at a time in two passes. The first converts every chunk of
-// the span into a buffer (of the same length: escape sequences not yet in) and lists the places
-// where escape sequences go or ESC bytes are, from the chunks' bit masks. The second writes the
-// result from the buffer and the list. Keeping the places in a list rather than acting on each
-// chunk's bits where they are found means one loop over all the escapes of a span: a loop per
-// chunk would end at an unforeseeable count, a mispredicted branch in about every chunk.
+// JIS chunks are converted a span at a time in two passes. The first lists the ESC bytes of
+// every chunk of the span from the chunks' bit masks; the second follows the escape sequences
+// through the list and writes the runs between them, single-byte runs copied and two-byte runs
+// converted pair by pair as they are written. Keeping the places in a list rather than acting on
+// each chunk's bits where they are found means one loop over all the escapes of a span: a loop
+// per chunk would end at an unforeseeable count, a mispredicted branch in about every chunk.
 constexpr std::size_t kSpanChunks = 64;
 constexpr std::size_t kSpan = kSpanChunks * kChunk;
 
@@ -159,17 +159,40 @@ TESSORA_KANJI_INLINE char* PutEscapes(char* w, const unsigned char* out, const S
     return w + kChunk + 3 * k;
 }
 
+// Converts the pairs of a two-byte run of `n` bytes at `from` (first bytes at even offsets) to
+// `w`, in chunks of 64 bytes converted by `Pairs::Chunk`, at least one (up to 64 bytes more are
+// read and written).
+template <typename Pairs>
+inline void ConvertRun(char* w, const unsigned char* from, std::size_t n) {
+    std::size_t k = 0;
+    do {
+        Pairs::Chunk(w + k, from + k);
+        k += kChunk;
+    } while (k < n);
+}
+
 // The second pass of a JIS span: the `size` bytes from `p` with the ESC bytes at the marked
-// offsets, in single-byte mode copied from `p`, in two-byte mode from the form converted with
-// first bytes at the parity `state.odd` (`converted[0]` even, `converted[1]` odd; each with 64
-// readable bytes after the span, as `p` has).
-TESSORA_KANJI_INLINE char* PutJisSpan(const unsigned char* p, const unsigned char* const* converted,
-                                      std::size_t size, const Mark* marks, std::size_t count,
-                                      JisState& state, char* w) {
+// offsets written out, single-byte runs copied, two-byte runs converted by `Pairs` (`p` has 64
+// readable bytes after the span, and the byte before it when it does not start the text).
+template <typename Pairs>
+inline char* PutJisSpan(const unsigned char* p, std::size_t size, const Mark* marks,
+                        std::size_t count, JisState& state, char* w) {
     std::size_t pos = state.skip;
     std::size_t odd = state.odd;
     bool twoByte = state.twoByte;
     bool roman = state.roman;
+    // A run from `pos` up to `end`. A two-byte run starts with a first byte, but for the span's
+    // first when the span before ended with one: that pair is converted again from its first
+    // byte, whose result is written again in its place.
+    const auto put = [&](std::size_t end) {
+        if (twoByte) {
+            const std::size_t back = (pos ^ odd) & 1;
+            ConvertRun<Pairs>(w - back, p + pos - back, end - pos + back);
+        } else {
+            CopyRun(w, p + pos, end - pos);
+        }
+        w += end - pos;
+    };
     for (std::size_t k = 0; k < count; ++k) {
         const std::size_t at = marks[k];
         // An ESC inside the escape sequence just read, or in the place of a second byte (part
@@ -177,8 +200,7 @@ TESSORA_KANJI_INLINE char* PutJisSpan(const unsigned char* p, const unsigned cha
         if (at < pos || (twoByte && ((at ^ odd) & 1) != 0)) {
             continue;
         }
-        CopyRun(w, (twoByte ? converted[odd] : p) + pos, at - pos);
-        w += at - pos;
+        put(at);
         const unsigned char b1 = p[at + 1];
         const unsigned char b2 = p[at + 2];
         const bool toTwoByte = b1 == '$' && b2 == 'B';
@@ -188,37 +210,32 @@ TESSORA_KANJI_INLINE char* PutJisSpan(const unsigned char* p, const unsigned cha
         pos = at + 3;
         odd = pos & 1;
     }
+    if (pos < size) {
+        put(size);
+        pos = size;
+    }
     state.twoByte = twoByte;
     state.roman = roman;
     state.odd = odd;
-    if (pos >= size) {
-        state.skip = pos - size;
-        return w;
-    }
-    state.skip = 0;
-    CopyRun(w, (twoByte ? converted[odd] : p) + pos, size - pos);
-    return w + (size - pos);
+    state.skip = pos - size;
+    return w;
 }
 
-// The JIS span loop over whole chunks, given the first pass for one instruction set. Inlined
-// into a function of that instruction set, so that the second pass's copies are compiled with
-// its widest moves.
-template <std::size_t (*Pass)(const unsigned char*, std::size_t&, unsigned char* const*, Mark*,
-                              unsigned char&)>
-TESSORA_KANJI_INLINE const unsigned char* JisSpans(const unsigned char* p, const unsigned char* end, char*& w,
-                              JisState& state) {
-    alignas(32) unsigned char even[kSpan + kChunk];
-    alignas(32) unsigned char odd[kSpan + kChunk];
-    unsigned char* const converted[2] = {even, odd};
+// The JIS span loop over whole chunks, given the two passes for one instruction set.
+template <std::size_t (*Pass)(const unsigned char*, std::size_t&, Mark*),
+          char* (*Put)(const unsigned char*, std::size_t, const Mark*, std::size_t, JisState&,
+                       char*)>
+TESSORA_KANJI_INLINE const unsigned char* JisSpans(const unsigned char* p, const unsigned char* end,
+                                                   char*& w, JisState& state) {
     Mark marks[kSpan + kMarkOverrun];
     while (end - p >= static_cast<std::ptrdiff_t>(kJisMinimum)) {
         std::size_t chunks = std::min(
             kSpanChunks, (static_cast<std::size_t>(end - p) - kJisMinimum) / kChunk + 1);
-        const std::size_t count = Pass(p, chunks, converted, marks, state.last);
+        const std::size_t count = Pass(p, chunks, marks);
         if (chunks == 0) {
             break;  // a zero ends the text in the next chunk
         }
-        w = PutJisSpan(p, converted, chunks * kChunk, marks, count, state, w);
+        w = Put(p, chunks * kChunk, marks, count, state, w);
         p += chunks * kChunk;
     }
     return p;
@@ -315,35 +332,30 @@ SjisEscapes SjisConvert16(const unsigned char* p, unsigned char* to, SjisState& 
     return {m.escapes, m.runStarts};
 }
 
-// One JIS chunk `x` converted to the two forms `even` and `odd` (first bytes at even or odd
-// offsets), `prev` holding the byte before it in its last place; returns the chunk's ESC bytes.
-std::uint64_t JisConvert16(const __m128i (&x)[4], __m128i prev, unsigned char* even,
-                           unsigned char* odd) {
-    std::uint64_t esc = 0;
+// Sixty-four bytes of a two-byte run converted, first bytes at even offsets.
+struct JisPairs16 {
+    static TESSORA_KANJI_INLINE void Chunk(char* w, const unsigned char* from) {
 #pragma GCC unroll 4
-    for (int g = 0; g < 4; ++g) {
-        const __m128i c = x[g];
-        // As a first byte: (c - 0x21) / 2 + 0x81, which is (c + 0xE1) >> 1 in nine bits, the
-        // rounding average of c and 0xE0; below 0x21, where the halving truncates toward zero,
-        // the average of c and 0xE1. Then 0x40 more from 0x5F on (results from 0xA0 on).
-        const __m128i first0 = _mm_avg_epu8(c, _mm_sub_epi8(Bytes16(0xE0), AtMost16(c, 0x20)));
-        const __m128i asFirst =
-            _mm_add_epi8(first0, _mm_and_si128(AtLeast16(c, 0x5F), Bytes16(0x40)));
-        // As a second byte: after an odd first byte c + 0x1F, one more from 0x7F on; after an
-        // even one c + 0x7E.
-        const __m128i afterOdd = _mm_add_epi8(c, Bytes16(0x1F));
-        const __m128i oddFirst =
-            _mm_cmpeq_epi8(_mm_and_si128(Previous16(c, prev), Bytes16(1)), Bytes16(1));
-        const __m128i asSecond = Select16(oddFirst, _mm_sub_epi8(afterOdd, AtLeast16(afterOdd, 0x7F)),
-                                          _mm_add_epi8(c, Bytes16(0x7E)));
-        const __m128i evenOffsets = _mm_set1_epi16(0x00FF);
-        Store16(even + 16 * g, Select16(evenOffsets, asFirst, asSecond));
-        Store16(odd + 16 * g, Select16(evenOffsets, asSecond, asFirst));
-        esc |= Bits16(_mm_cmpeq_epi8(c, Bytes16(kEsc)), g);
-        prev = c;
+        for (int g = 0; g < 4; ++g) {
+            const __m128i c = Load16(from + 16 * g);
+            // As a first byte: (c - 0x21) / 2 + 0x81, which is (c + 0xE1) >> 1 in nine bits, the
+            // rounding average of c and 0xE0; below 0x21, where the halving truncates toward
+            // zero, the average of c and 0xE1. Then 0x40 more from 0x5F on (results from 0xA0).
+            const __m128i first0 = _mm_avg_epu8(c, _mm_sub_epi8(Bytes16(0xE0), AtMost16(c, 0x20)));
+            const __m128i asFirst =
+                _mm_add_epi8(first0, _mm_and_si128(AtLeast16(c, 0x5F), Bytes16(0x40)));
+            // As a second byte: after an odd first byte (the low byte of its 16 bits) c + 0x1F,
+            // one more from 0x7F on; after an even one c + 0x7E.
+            const __m128i afterOdd = _mm_add_epi8(c, Bytes16(0x1F));
+            const __m128i oddFirst =
+                _mm_cmpeq_epi8(_mm_and_si128(_mm_slli_epi16(c, 8), Bytes16(1)), Bytes16(1));
+            const __m128i asSecond =
+                Select16(oddFirst, _mm_sub_epi8(afterOdd, AtLeast16(afterOdd, 0x7F)),
+                         _mm_add_epi8(c, Bytes16(0x7E)));
+            Store16(w + 16 * g, Select16(_mm_set1_epi16(0x00FF), asFirst, asSecond));
+        }
     }
-    return esc;
-}
+};
 
 // Whether a zero byte (the end of the text) is among the 64 bytes at `p`: a chunk that has one
 // is left to the converter, which ends the text there.
@@ -381,31 +393,26 @@ const unsigned char* SjisChunks16(const unsigned char* p, const unsigned char* e
 }
 
 // The first pass over up to `chunks` chunks of a span, stopping before one that holds the end
-// of the text (`chunks` is then made the number taken): converted to `converted`, the ESC bytes
-// listed in `marks`; returns how many.
-std::size_t JisPass16(const unsigned char* p, std::size_t& chunks, unsigned char* const* converted,
-                      Mark* marks, unsigned char& last) {
+// of the text or has it in the two bytes after it (`chunks` is then made the number taken): the
+// ESC bytes listed in `marks`; returns how many.
+std::size_t JisPass16(const unsigned char* p, std::size_t& chunks, Mark* marks) {
     std::size_t count = 0;
-    __m128i prev = Bytes16(last);
     std::size_t i = 0;
     for (; i < chunks; ++i) {
         const unsigned char* const chunk = p + kChunk * i;
         const __m128i x[4] = {Load16(chunk), Load16(chunk + 16), Load16(chunk + 32),
                               Load16(chunk + 48)};
-        // A zero in the chunk or in the two bytes after it ends the text there.
         const __m128i least =
             _mm_min_epu8(_mm_min_epu8(_mm_min_epu8(x[0], x[1]), _mm_min_epu8(x[2], x[3])),
                          Load16(chunk + 50));
         if (_mm_movemask_epi8(_mm_cmpeq_epi8(least, _mm_setzero_si128())) != 0) {
             break;
         }
-        const std::uint64_t esc =
-            JisConvert16(x, prev, converted[0] + kChunk * i, converted[1] + kChunk * i);
+        std::uint64_t esc = 0;
+        for (int g = 0; g < 4; ++g) {
+            esc |= Bits16(_mm_cmpeq_epi8(x[g], Bytes16(kEsc)), g);
+        }
         count += ListMarks(esc, kChunk * i, marks + count);
-        prev = x[3];
-    }
-    if (i != 0) {
-        last = p[kChunk * i - 1];
     }
     chunks = i;
     return count;
@@ -527,37 +534,28 @@ SjisConvert32(const unsigned char* p, unsigned char* to, SjisState& state) {
     return {m.escapes, m.runStarts};
 }
 
-// One JIS chunk `x` converted to the two forms `even` and `odd` (first bytes at even or odd
-// offsets), `prev` holding the byte before it in its last place; returns the chunk's ESC bytes.
-TESSORA_AVX2_FN inline __attribute__((always_inline)) std::uint64_t
-JisConvert32(const __m256i (&x)[2], __m256i prev, unsigned char* even, unsigned char* odd) {
-    std::uint64_t esc = 0;
+// As JisPairs16 does. Not forced inline: the span's second pass, a template compiled for the
+// baseline, cannot take an AVX2 function in; PutJisSpan32 flattens the whole pass into one
+// AVX2 function instead.
+struct JisPairs32 {
+    static TESSORA_AVX2_FN void Chunk(char* w, const unsigned char* from) {
 #pragma GCC unroll 2
-    for (int g = 0; g < 2; ++g) {
-        const __m256i c = x[g];
-        // As a first byte: (c - 0x21) / 2 + 0x81, which is (c + 0xE1) >> 1 in nine bits, the
-        // rounding average of c and 0xE0; below 0x21, where the halving truncates toward zero,
-        // the average of c and 0xE1. Then 0x40 more from 0x5F on (results from 0xA0 on).
-        const __m256i first0 =
-            _mm256_avg_epu8(c, _mm256_sub_epi8(Bytes32(0xE0), AtMost32(c, 0x20)));
-        const __m256i asFirst =
-            _mm256_add_epi8(first0, _mm256_and_si256(AtLeast32(c, 0x5F), Bytes32(0x40)));
-        // As a second byte: after an odd first byte c + 0x1F, one more from 0x7F on; after an
-        // even one c + 0x7E. The first byte's lowest bit, moved to the top of its byte, is the
-        // blend's selector.
-        const __m256i afterOdd = _mm256_add_epi8(c, Bytes32(0x1F));
-        const __m256i oddFirst = _mm256_slli_epi16(Previous32(c, prev), 7);
-        const __m256i asSecond =
-            Select32(oddFirst, _mm256_sub_epi8(afterOdd, AtLeast32(afterOdd, 0x7F)),
-                     _mm256_add_epi8(c, Bytes32(0x7E)));
-        const __m256i evenOffsets = _mm256_set1_epi16(0x00FF);
-        Store32(even + 32 * g, Select32(evenOffsets, asFirst, asSecond));
-        Store32(odd + 32 * g, Select32(evenOffsets, asSecond, asFirst));
-        esc |= Bits32(_mm256_cmpeq_epi8(c, Bytes32(kEsc)), g);
-        prev = c;
+        for (int g = 0; g < 2; ++g) {
+            const __m256i c = Load32(from + 32 * g);
+            const __m256i first0 =
+                _mm256_avg_epu8(c, _mm256_sub_epi8(Bytes32(0xE0), AtMost32(c, 0x20)));
+            const __m256i asFirst =
+                _mm256_add_epi8(first0, _mm256_and_si256(AtLeast32(c, 0x5F), Bytes32(0x40)));
+            // The first byte's lowest bit, moved to the top of the second byte, is the blend's
+            // selector.
+            const __m256i afterOdd = _mm256_add_epi8(c, Bytes32(0x1F));
+            const __m256i asSecond =
+                Select32(_mm256_slli_epi16(c, 15), _mm256_sub_epi8(afterOdd, AtLeast32(afterOdd, 0x7F)),
+                         _mm256_add_epi8(c, Bytes32(0x7E)));
+            Store32(w + 32 * g, Select32(_mm256_set1_epi16(0x00FF), asFirst, asSecond));
+        }
     }
-    return esc;
-}
+};
 
 TESSORA_AVX2_FN inline __attribute__((always_inline)) bool SjisZeroAt32(const unsigned char* p) {
     const __m256i zero = _mm256_setzero_si256();
@@ -590,35 +588,34 @@ TESSORA_AVX2_FN const unsigned char* SjisChunks32(const unsigned char* p,
     return p;
 }
 
-TESSORA_AVX2_FN std::size_t JisPass32(const unsigned char* p, std::size_t& chunks,
-                                      unsigned char* const* converted, Mark* marks,
-                                      unsigned char& last) {
+TESSORA_AVX2_FN std::size_t JisPass32(const unsigned char* p, std::size_t& chunks, Mark* marks) {
     std::size_t count = 0;
-    __m256i prev = Bytes32(last);
     std::size_t i = 0;
     for (; i < chunks; ++i) {
         const unsigned char* const chunk = p + kChunk * i;
         const __m256i x[2] = {Load32(chunk), Load32(chunk + 32)};
-        // A zero in the chunk or in the two bytes after it ends the text there.
         const __m256i least = _mm256_min_epu8(_mm256_min_epu8(x[0], x[1]), Load32(chunk + 34));
         if (_mm256_movemask_epi8(_mm256_cmpeq_epi8(least, _mm256_setzero_si256())) != 0) {
             break;
         }
-        const std::uint64_t esc =
-            JisConvert32(x, prev, converted[0] + kChunk * i, converted[1] + kChunk * i);
+        const std::uint64_t esc = Bits32(_mm256_cmpeq_epi8(x[0], Bytes32(kEsc)), 0) |
+                                  Bits32(_mm256_cmpeq_epi8(x[1], Bytes32(kEsc)), 1);
         count += ListMarks(esc, kChunk * i, marks + count);
-        prev = x[1];
-    }
-    if (i != 0) {
-        last = p[kChunk * i - 1];
     }
     chunks = i;
     return count;
 }
 
+TESSORA_AVX2_FN __attribute__((flatten)) char* PutJisSpan32(const unsigned char* p,
+                                                            std::size_t size, const Mark* marks,
+                                                            std::size_t count, JisState& state,
+                                                            char* w) {
+    return PutJisSpan<JisPairs32>(p, size, marks, count, state, w);
+}
+
 TESSORA_AVX2_FN const unsigned char* JisSpans32(const unsigned char* p, const unsigned char* end,
                                                 char*& w, JisState& state) {
-    return JisSpans<JisPass32>(p, end, w, state);
+    return JisSpans<JisPass32, PutJisSpan32>(p, end, w, state);
 }
 
 // Whether the AVX2 functions may run: the processor and the system support them, and
@@ -664,7 +661,7 @@ const unsigned char* JisToSjis(const unsigned char* p, const unsigned char* end,
     }
 #endif
 #if defined(__SSE2__)
-    return JisSpans<JisPass16>(p, end, w, state);
+    return JisSpans<JisPass16, PutJisSpan<JisPairs16>>(p, end, w, state);
 #else
     (void)end, (void)w, (void)state;
     return p;

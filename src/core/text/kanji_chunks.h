@@ -43,7 +43,6 @@ struct JisState {
     bool roman = false;      // JIS X 0201 Roman (copied like ASCII) rather than ASCII
     std::size_t odd = 0;     // two-byte mode: 1 when first bytes are at odd offsets
     std::size_t skip = 0;    // bytes at the next chunk's start that end an escape sequence
-    unsigned char last = 0;  // the byte before the next chunk
 };
 
 // Converts JIS at `p`, a character boundary with no escape sequence open, to Shift_JIS at `w`
