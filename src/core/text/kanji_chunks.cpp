@@ -40,7 +40,6 @@ constexpr unsigned char kEsc = 0x1B;
 constexpr char kToTwoByte4[] = {'\x1B', '$', 'B', '\0'};
 constexpr char kToAscii4[] = {'\x1B', '(', 'B', '\0'};
 
-
 constexpr std::uint64_t kEvenBits = 0x5555555555555555ULL;
 
 // The lead bytes among the candidates `lead` (bytes in a lead byte's range) when the byte before
@@ -159,22 +158,75 @@ TESSORA_KANJI_INLINE char* PutEscapes(char* w, const unsigned char* out, const S
     return w + kChunk + 3 * k;
 }
 
+// The loops over whole chunks are written once, for an instruction set `Set` that gives the
+// work on one chunk:
+//   SjisConvert(p, to, state)  one Shift_JIS chunk converted to `to`; its escapes
+//   SjisZeroAt(p)              whether a zero is among the 64 bytes at `p`
+//   JisEscapes(chunk, esc)     false when a zero is in the JIS chunk or the two bytes after it,
+//                              else its ESC bytes in `esc`
+//   JisPairs(w, from)          64 bytes of a two-byte run converted, first bytes at even offsets
+// An AVX2 function cannot be inlined into a template compiled for the baseline, so the AVX2
+// instances are flattened into AVX2 functions of their own (SjisChunksAvx2, JisSpansAvx2).
+
+template <typename Set>
+inline const unsigned char* SjisChunks(const unsigned char* p, const unsigned char* end, char*& w,
+                                       SjisState& state) {
+    // A chunk is converted before the one before it is written out: reading the converted bytes
+    // back right after storing them would wait for the stores at every escape. Each chunk reads
+    // the byte after it.
+    alignas(32) unsigned char out[2][2 * kChunk];  // the second half of each only read
+    if (end - p <= static_cast<std::ptrdiff_t>(kChunk) || Set::SjisZeroAt(p)) {
+        return p;
+    }
+    SjisEscapes m = Set::SjisConvert(p, out[0], state);
+    std::size_t current = 0;
+    p += kChunk;
+    while (end - p > static_cast<std::ptrdiff_t>(kChunk) && !Set::SjisZeroAt(p)) {
+        const SjisEscapes next = Set::SjisConvert(p, out[current ^ 1], state);
+        std::memcpy(w, out[current], kChunk);
+        w = PutEscapes(w, out[current], m);
+        m = next;
+        current ^= 1;
+        p += kChunk;
+    }
+    std::memcpy(w, out[current], kChunk);
+    w = PutEscapes(w, out[current], m);
+    return p;
+}
+
+// The first pass over up to `chunks` chunks of a JIS span, stopping before one that holds the
+// end of the text or has it in the two bytes after it (`chunks` is then made the number taken):
+// the ESC bytes listed in `marks`; returns how many.
+template <typename Set>
+inline std::size_t JisPass(const unsigned char* p, std::size_t& chunks, Mark* marks) {
+    std::size_t count = 0;
+    std::size_t i = 0;
+    for (; i < chunks; ++i) {
+        std::uint64_t esc = 0;
+        if (!Set::JisEscapes(p + kChunk * i, esc)) {
+            break;
+        }
+        count += ListMarks(esc, kChunk * i, marks + count);
+    }
+    chunks = i;
+    return count;
+}
+
 // Converts the pairs of a two-byte run of `n` bytes at `from` (first bytes at even offsets) to
-// `w`, in chunks of 64 bytes converted by `Pairs::Chunk`, at least one (up to 64 bytes more are
-// read and written).
-template <typename Pairs>
+// `w` a chunk at a time, at least one (up to 64 bytes more are read and written).
+template <typename Set>
 inline void ConvertRun(char* w, const unsigned char* from, std::size_t n) {
     std::size_t k = 0;
     do {
-        Pairs::Chunk(w + k, from + k);
+        Set::JisPairs(w + k, from + k);
         k += kChunk;
     } while (k < n);
 }
 
 // The second pass of a JIS span: the `size` bytes from `p` with the ESC bytes at the marked
-// offsets written out, single-byte runs copied, two-byte runs converted by `Pairs` (`p` has 64
-// readable bytes after the span, and the byte before it when it does not start the text).
-template <typename Pairs>
+// offsets written out, single-byte runs copied, two-byte runs converted (`p` has 64 readable
+// bytes after the span, and the byte before it when it does not start the text).
+template <typename Set>
 inline char* PutJisSpan(const unsigned char* p, std::size_t size, const Mark* marks,
                         std::size_t count, JisState& state, char* w) {
     std::size_t pos = state.skip;
@@ -187,7 +239,7 @@ inline char* PutJisSpan(const unsigned char* p, std::size_t size, const Mark* ma
     const auto put = [&](std::size_t end) {
         if (twoByte) {
             const std::size_t back = (pos ^ odd) & 1;
-            ConvertRun<Pairs>(w - back, p + pos - back, end - pos + back);
+            ConvertRun<Set>(w - back, p + pos - back, end - pos + back);
         } else {
             CopyRun(w, p + pos, end - pos);
         }
@@ -221,21 +273,19 @@ inline char* PutJisSpan(const unsigned char* p, std::size_t size, const Mark* ma
     return w;
 }
 
-// The JIS span loop over whole chunks, given the two passes for one instruction set.
-template <std::size_t (*Pass)(const unsigned char*, std::size_t&, Mark*),
-          char* (*Put)(const unsigned char*, std::size_t, const Mark*, std::size_t, JisState&,
-                       char*)>
-TESSORA_KANJI_INLINE const unsigned char* JisSpans(const unsigned char* p, const unsigned char* end,
-                                                   char*& w, JisState& state) {
+// The JIS span loop over whole chunks.
+template <typename Set>
+inline const unsigned char* JisSpans(const unsigned char* p, const unsigned char* end, char*& w,
+                                     JisState& state) {
     Mark marks[kSpan + kMarkOverrun];
     while (end - p >= static_cast<std::ptrdiff_t>(kJisMinimum)) {
-        std::size_t chunks = std::min(
-            kSpanChunks, (static_cast<std::size_t>(end - p) - kJisMinimum) / kChunk + 1);
-        const std::size_t count = Pass(p, chunks, marks);
+        std::size_t chunks =
+            std::min(kSpanChunks, (static_cast<std::size_t>(end - p) - kJisMinimum) / kChunk + 1);
+        const std::size_t count = JisPass<Set>(p, chunks, marks);
         if (chunks == 0) {
             break;  // a zero ends the text in the next chunk
         }
-        w = Put(p, chunks * kChunk, marks, count, state, w);
+        w = PutJisSpan<Set>(p, chunks * kChunk, marks, count, state, w);
         p += chunks * kChunk;
     }
     return p;
@@ -288,8 +338,9 @@ constexpr SpreadTable kSpread;
 // Bits 16g to 16g+15 of `bits` as a mask of sixteen bytes.
 __m128i Spread16(std::uint64_t bits, int g) {
     const auto b = static_cast<unsigned>(bits >> (16 * g));
-    return _mm_unpacklo_epi64(_mm_cvtsi64_si128(static_cast<long long>(kSpread.bytes[b & 0xFF])),
-                              _mm_cvtsi64_si128(static_cast<long long>(kSpread.bytes[b >> 8 & 0xFF])));
+    return _mm_unpacklo_epi64(
+        _mm_cvtsi64_si128(static_cast<long long>(kSpread.bytes[b & 0xFF])),
+        _mm_cvtsi64_si128(static_cast<long long>(kSpread.bytes[b >> 8 & 0xFF])));
 }
 
 SjisEscapes SjisConvert16(const unsigned char* p, unsigned char* to, SjisState& state) {
@@ -333,29 +384,27 @@ SjisEscapes SjisConvert16(const unsigned char* p, unsigned char* to, SjisState& 
 }
 
 // Sixty-four bytes of a two-byte run converted, first bytes at even offsets.
-struct JisPairs16 {
-    static TESSORA_KANJI_INLINE void Chunk(char* w, const unsigned char* from) {
+TESSORA_KANJI_INLINE void JisPairs16(char* w, const unsigned char* from) {
 #pragma GCC unroll 4
-        for (int g = 0; g < 4; ++g) {
-            const __m128i c = Load16(from + 16 * g);
-            // As a first byte: (c - 0x21) / 2 + 0x81, which is (c + 0xE1) >> 1 in nine bits, the
-            // rounding average of c and 0xE0; below 0x21, where the halving truncates toward
-            // zero, the average of c and 0xE1. Then 0x40 more from 0x5F on (results from 0xA0).
-            const __m128i first0 = _mm_avg_epu8(c, _mm_sub_epi8(Bytes16(0xE0), AtMost16(c, 0x20)));
-            const __m128i asFirst =
-                _mm_add_epi8(first0, _mm_and_si128(AtLeast16(c, 0x5F), Bytes16(0x40)));
-            // As a second byte: after an odd first byte (the low byte of its 16 bits) c + 0x1F,
-            // one more from 0x7F on; after an even one c + 0x7E.
-            const __m128i afterOdd = _mm_add_epi8(c, Bytes16(0x1F));
-            const __m128i oddFirst =
-                _mm_cmpeq_epi8(_mm_and_si128(_mm_slli_epi16(c, 8), Bytes16(1)), Bytes16(1));
-            const __m128i asSecond =
-                Select16(oddFirst, _mm_sub_epi8(afterOdd, AtLeast16(afterOdd, 0x7F)),
-                         _mm_add_epi8(c, Bytes16(0x7E)));
-            Store16(w + 16 * g, Select16(_mm_set1_epi16(0x00FF), asFirst, asSecond));
-        }
+    for (int g = 0; g < 4; ++g) {
+        const __m128i c = Load16(from + 16 * g);
+        // As a first byte: (c - 0x21) / 2 + 0x81, which is (c + 0xE1) >> 1 in nine bits, the
+        // rounding average of c and 0xE0; below 0x21, where the halving truncates toward
+        // zero, the average of c and 0xE1. Then 0x40 more from 0x5F on (results from 0xA0).
+        const __m128i first0 = _mm_avg_epu8(c, _mm_sub_epi8(Bytes16(0xE0), AtMost16(c, 0x20)));
+        const __m128i asFirst =
+            _mm_add_epi8(first0, _mm_and_si128(AtLeast16(c, 0x5F), Bytes16(0x40)));
+        // As a second byte: after an odd first byte (the low byte of its 16 bits) c + 0x1F,
+        // one more from 0x7F on; after an even one c + 0x7E.
+        const __m128i afterOdd = _mm_add_epi8(c, Bytes16(0x1F));
+        const __m128i oddFirst =
+            _mm_cmpeq_epi8(_mm_and_si128(_mm_slli_epi16(c, 8), Bytes16(1)), Bytes16(1));
+        const __m128i asSecond =
+            Select16(oddFirst, _mm_sub_epi8(afterOdd, AtLeast16(afterOdd, 0x7F)),
+                     _mm_add_epi8(c, Bytes16(0x7E)));
+        Store16(w + 16 * g, Select16(_mm_set1_epi16(0x00FF), asFirst, asSecond));
     }
-};
+}
 
 // Whether a zero byte (the end of the text) is among the 64 bytes at `p`: a chunk that has one
 // is left to the converter, which ends the text there.
@@ -367,56 +416,36 @@ bool SjisZeroAt16(const unsigned char* p) {
     return _mm_movemask_epi8(found) != 0;
 }
 
-const unsigned char* SjisChunks16(const unsigned char* p, const unsigned char* end, char*& w,
-                                  SjisState& state) {
-    // A chunk is converted before the one before it is written out: reading the converted bytes
-    // back right after storing them would wait for the stores at every escape. Each chunk reads
-    // the byte after it.
-    alignas(16) unsigned char out[2][2 * kChunk];  // the second half of each only read
-    if (end - p <= static_cast<std::ptrdiff_t>(kChunk) || SjisZeroAt16(p)) {
-        return p;
+// Whether the JIS chunk at `chunk` and the two bytes after it are free of zeros; its ESC bytes
+// then in `esc`.
+TESSORA_KANJI_INLINE bool JisEscapes16(const unsigned char* chunk, std::uint64_t& esc) {
+    const __m128i x[4] = {Load16(chunk), Load16(chunk + 16), Load16(chunk + 32),
+                          Load16(chunk + 48)};
+    const __m128i least = _mm_min_epu8(
+        _mm_min_epu8(_mm_min_epu8(x[0], x[1]), _mm_min_epu8(x[2], x[3])), Load16(chunk + 50));
+    if (_mm_movemask_epi8(_mm_cmpeq_epi8(least, _mm_setzero_si128())) != 0) {
+        return false;
     }
-    SjisEscapes m = SjisConvert16(p, out[0], state);
-    std::size_t current = 0;
-    p += kChunk;
-    while (end - p > static_cast<std::ptrdiff_t>(kChunk) && !SjisZeroAt16(p)) {
-        const SjisEscapes next = SjisConvert16(p, out[current ^ 1], state);
-        std::memcpy(w, out[current], kChunk);
-        w = PutEscapes(w, out[current], m);
-        m = next;
-        current ^= 1;
-        p += kChunk;
+    esc = 0;
+    for (int g = 0; g < 4; ++g) {
+        esc |= Bits16(_mm_cmpeq_epi8(x[g], Bytes16(kEsc)), g);
     }
-    std::memcpy(w, out[current], kChunk);
-    w = PutEscapes(w, out[current], m);
-    return p;
+    return true;
 }
 
-// The first pass over up to `chunks` chunks of a span, stopping before one that holds the end
-// of the text or has it in the two bytes after it (`chunks` is then made the number taken): the
-// ESC bytes listed in `marks`; returns how many.
-std::size_t JisPass16(const unsigned char* p, std::size_t& chunks, Mark* marks) {
-    std::size_t count = 0;
-    std::size_t i = 0;
-    for (; i < chunks; ++i) {
-        const unsigned char* const chunk = p + kChunk * i;
-        const __m128i x[4] = {Load16(chunk), Load16(chunk + 16), Load16(chunk + 32),
-                              Load16(chunk + 48)};
-        const __m128i least =
-            _mm_min_epu8(_mm_min_epu8(_mm_min_epu8(x[0], x[1]), _mm_min_epu8(x[2], x[3])),
-                         Load16(chunk + 50));
-        if (_mm_movemask_epi8(_mm_cmpeq_epi8(least, _mm_setzero_si128())) != 0) {
-            break;
-        }
-        std::uint64_t esc = 0;
-        for (int g = 0; g < 4; ++g) {
-            esc |= Bits16(_mm_cmpeq_epi8(x[g], Bytes16(kEsc)), g);
-        }
-        count += ListMarks(esc, kChunk * i, marks + count);
+struct Sse2 {
+    static TESSORA_KANJI_INLINE SjisEscapes SjisConvert(const unsigned char* p, unsigned char* to,
+                                                        SjisState& state) {
+        return SjisConvert16(p, to, state);
     }
-    chunks = i;
-    return count;
-}
+    static TESSORA_KANJI_INLINE bool SjisZeroAt(const unsigned char* p) { return SjisZeroAt16(p); }
+    static TESSORA_KANJI_INLINE bool JisEscapes(const unsigned char* chunk, std::uint64_t& esc) {
+        return JisEscapes16(chunk, esc);
+    }
+    static TESSORA_KANJI_INLINE void JisPairs(char* w, const unsigned char* from) {
+        JisPairs16(w, from);
+    }
+};
 
 #endif  // __SSE2__
 
@@ -464,7 +493,8 @@ TESSORA_AVX2_FN std::uint64_t Bits32(__m256i m, int g) {
 // Bits 32g to 32g+31 of `bits` as a mask of thirty-two bytes: each byte picks the byte of the
 // word that holds its bit and tests the bit.
 TESSORA_AVX2_FN __m256i Spread32(std::uint64_t bits, int g) {
-    const __m256i word = _mm256_set1_epi32(static_cast<int>(static_cast<std::uint32_t>(bits >> (32 * g))));
+    const __m256i word =
+        _mm256_set1_epi32(static_cast<int>(static_cast<std::uint32_t>(bits >> (32 * g))));
     const __m256i which = _mm256_setr_epi8(0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 1, 1, 1, 1,  //
                                            2, 2, 2, 2, 2, 2, 2, 2, 3, 3, 3, 3, 3, 3, 3, 3);
     const __m256i bit = _mm256_set1_epi64x(static_cast<long long>(0x8040201008040201ULL));
@@ -492,7 +522,8 @@ TESSORA_AVX2_FN inline __attribute__((always_inline)) void ConvertSjis32(
         // As a second byte: l' - 0x1F, or l' - 0x7D in the upper half; l' = l - 1 from 0x80 on.
         const __m256i low = _mm256_add_epi8(h, HighBit32(h));
         __m256i asSecond = _mm256_sub_epi8(
-            low, _mm256_add_epi8(Bytes32(0x1F), _mm256_and_si256(AtLeast32(h, 0x9F), Bytes32(0x5E))));
+            low,
+            _mm256_add_epi8(Bytes32(0x1F), _mm256_and_si256(AtLeast32(h, 0x9F), Bytes32(0x5E))));
         if constexpr (kUserArea) {
             asLead = Select32(AtLeast32(h, 0xF0), h, asLead);
             asSecond = Select32(AtLeast32(Previous32(h, prev), 0xF0), h, asSecond);
@@ -507,8 +538,8 @@ TESSORA_AVX2_FN inline __attribute__((always_inline)) void ConvertSjis32(
     }
 }
 
-TESSORA_AVX2_FN inline __attribute__((always_inline)) SjisEscapes
-SjisConvert32(const unsigned char* p, unsigned char* to, SjisState& state) {
+TESSORA_AVX2_FN inline __attribute__((always_inline)) SjisEscapes SjisConvert32(
+    const unsigned char* p, unsigned char* to, SjisState& state) {
     __m256i x[2];
     std::uint64_t candidates = 0;
     std::uint64_t high = 0;
@@ -534,28 +565,25 @@ SjisConvert32(const unsigned char* p, unsigned char* to, SjisState& state) {
     return {m.escapes, m.runStarts};
 }
 
-// As JisPairs16 does. Not forced inline: the span's second pass, a template compiled for the
-// baseline, cannot take an AVX2 function in; PutJisSpan32 flattens the whole pass into one
-// AVX2 function instead.
-struct JisPairs32 {
-    static TESSORA_AVX2_FN void Chunk(char* w, const unsigned char* from) {
+// As JisPairs16 does.
+TESSORA_AVX2_FN inline __attribute__((always_inline)) void JisPairs32(char* w,
+                                                                      const unsigned char* from) {
 #pragma GCC unroll 2
-        for (int g = 0; g < 2; ++g) {
-            const __m256i c = Load32(from + 32 * g);
-            const __m256i first0 =
-                _mm256_avg_epu8(c, _mm256_sub_epi8(Bytes32(0xE0), AtMost32(c, 0x20)));
-            const __m256i asFirst =
-                _mm256_add_epi8(first0, _mm256_and_si256(AtLeast32(c, 0x5F), Bytes32(0x40)));
-            // The first byte's lowest bit, moved to the top of the second byte, is the blend's
-            // selector.
-            const __m256i afterOdd = _mm256_add_epi8(c, Bytes32(0x1F));
-            const __m256i asSecond =
-                Select32(_mm256_slli_epi16(c, 15), _mm256_sub_epi8(afterOdd, AtLeast32(afterOdd, 0x7F)),
-                         _mm256_add_epi8(c, Bytes32(0x7E)));
-            Store32(w + 32 * g, Select32(_mm256_set1_epi16(0x00FF), asFirst, asSecond));
-        }
+    for (int g = 0; g < 2; ++g) {
+        const __m256i c = Load32(from + 32 * g);
+        const __m256i first0 =
+            _mm256_avg_epu8(c, _mm256_sub_epi8(Bytes32(0xE0), AtMost32(c, 0x20)));
+        const __m256i asFirst =
+            _mm256_add_epi8(first0, _mm256_and_si256(AtLeast32(c, 0x5F), Bytes32(0x40)));
+        // The first byte's lowest bit, moved to the top of the second byte, is the blend's
+        // selector.
+        const __m256i afterOdd = _mm256_add_epi8(c, Bytes32(0x1F));
+        const __m256i asSecond =
+            Select32(_mm256_slli_epi16(c, 15), _mm256_sub_epi8(afterOdd, AtLeast32(afterOdd, 0x7F)),
+                     _mm256_add_epi8(c, Bytes32(0x7E)));
+        Store32(w + 32 * g, Select32(_mm256_set1_epi16(0x00FF), asFirst, asSecond));
     }
-};
+}
 
 TESSORA_AVX2_FN inline __attribute__((always_inline)) bool SjisZeroAt32(const unsigned char* p) {
     const __m256i zero = _mm256_setzero_si256();
@@ -564,58 +592,43 @@ TESSORA_AVX2_FN inline __attribute__((always_inline)) bool SjisZeroAt32(const un
     return _mm256_movemask_epi8(found) != 0;
 }
 
-TESSORA_AVX2_FN const unsigned char* SjisChunks32(const unsigned char* p,
-                                                  const unsigned char* end, char*& w,
-                                                  SjisState& state) {
-    // As SjisChunks16 does.
-    alignas(32) unsigned char out[2][2 * kChunk];  // the second half of each only read
-    if (end - p <= static_cast<std::ptrdiff_t>(kChunk) || SjisZeroAt32(p)) {
-        return p;
+TESSORA_AVX2_FN inline __attribute__((always_inline)) bool JisEscapes32(const unsigned char* chunk,
+                                                                        std::uint64_t& esc) {
+    const __m256i x[2] = {Load32(chunk), Load32(chunk + 32)};
+    const __m256i least = _mm256_min_epu8(_mm256_min_epu8(x[0], x[1]), Load32(chunk + 34));
+    if (_mm256_movemask_epi8(_mm256_cmpeq_epi8(least, _mm256_setzero_si256())) != 0) {
+        return false;
     }
-    SjisEscapes m = SjisConvert32(p, out[0], state);
-    std::size_t current = 0;
-    p += kChunk;
-    while (end - p > static_cast<std::ptrdiff_t>(kChunk) && !SjisZeroAt32(p)) {
-        const SjisEscapes next = SjisConvert32(p, out[current ^ 1], state);
-        std::memcpy(w, out[current], kChunk);
-        w = PutEscapes(w, out[current], m);
-        m = next;
-        current ^= 1;
-        p += kChunk;
-    }
-    std::memcpy(w, out[current], kChunk);
-    w = PutEscapes(w, out[current], m);
-    return p;
+    esc = Bits32(_mm256_cmpeq_epi8(x[0], Bytes32(kEsc)), 0) |
+          Bits32(_mm256_cmpeq_epi8(x[1], Bytes32(kEsc)), 1);
+    return true;
 }
 
-TESSORA_AVX2_FN std::size_t JisPass32(const unsigned char* p, std::size_t& chunks, Mark* marks) {
-    std::size_t count = 0;
-    std::size_t i = 0;
-    for (; i < chunks; ++i) {
-        const unsigned char* const chunk = p + kChunk * i;
-        const __m256i x[2] = {Load32(chunk), Load32(chunk + 32)};
-        const __m256i least = _mm256_min_epu8(_mm256_min_epu8(x[0], x[1]), Load32(chunk + 34));
-        if (_mm256_movemask_epi8(_mm256_cmpeq_epi8(least, _mm256_setzero_si256())) != 0) {
-            break;
-        }
-        const std::uint64_t esc = Bits32(_mm256_cmpeq_epi8(x[0], Bytes32(kEsc)), 0) |
-                                  Bits32(_mm256_cmpeq_epi8(x[1], Bytes32(kEsc)), 1);
-        count += ListMarks(esc, kChunk * i, marks + count);
+// Not forced inline (see the loops above): flattened into SjisChunksAvx2 and JisSpansAvx2.
+struct Avx2 {
+    static TESSORA_AVX2_FN SjisEscapes SjisConvert(const unsigned char* p, unsigned char* to,
+                                                   SjisState& state) {
+        return SjisConvert32(p, to, state);
     }
-    chunks = i;
-    return count;
+    static TESSORA_AVX2_FN bool SjisZeroAt(const unsigned char* p) { return SjisZeroAt32(p); }
+    static TESSORA_AVX2_FN bool JisEscapes(const unsigned char* chunk, std::uint64_t& esc) {
+        return JisEscapes32(chunk, esc);
+    }
+    static TESSORA_AVX2_FN void JisPairs(char* w, const unsigned char* from) {
+        JisPairs32(w, from);
+    }
+};
+
+TESSORA_AVX2_FN __attribute__((flatten)) const unsigned char* SjisChunksAvx2(
+    const unsigned char* p, const unsigned char* end, char*& w, SjisState& state) {
+    return SjisChunks<Avx2>(p, end, w, state);
 }
 
-TESSORA_AVX2_FN __attribute__((flatten)) char* PutJisSpan32(const unsigned char* p,
-                                                            std::size_t size, const Mark* marks,
-                                                            std::size_t count, JisState& state,
-                                                            char* w) {
-    return PutJisSpan<JisPairs32>(p, size, marks, count, state, w);
-}
-
-TESSORA_AVX2_FN const unsigned char* JisSpans32(const unsigned char* p, const unsigned char* end,
-                                                char*& w, JisState& state) {
-    return JisSpans<JisPass32, PutJisSpan32>(p, end, w, state);
+TESSORA_AVX2_FN __attribute__((flatten)) const unsigned char* JisSpansAvx2(const unsigned char* p,
+                                                                           const unsigned char* end,
+                                                                           char*& w,
+                                                                           JisState& state) {
+    return JisSpans<Avx2>(p, end, w, state);
 }
 
 // Whether the AVX2 functions may run: the processor and the system support them, and
@@ -642,11 +655,11 @@ const unsigned char* SjisToJis(const unsigned char* p, const unsigned char* end,
                                SjisState& state) {
 #if defined(TESSORA_KANJI_AVX2)
     if (UseAvx2()) {
-        return SjisChunks32(p, end, w, state);
+        return SjisChunksAvx2(p, end, w, state);
     }
 #endif
 #if defined(__SSE2__)
-    return SjisChunks16(p, end, w, state);
+    return SjisChunks<Sse2>(p, end, w, state);
 #else
     (void)end, (void)w, (void)state;
     return p;
@@ -657,11 +670,11 @@ const unsigned char* JisToSjis(const unsigned char* p, const unsigned char* end,
                                JisState& state) {
 #if defined(TESSORA_KANJI_AVX2)
     if (UseAvx2()) {
-        return JisSpans32(p, end, w, state);
+        return JisSpansAvx2(p, end, w, state);
     }
 #endif
 #if defined(__SSE2__)
-    return JisSpans<JisPass16, PutJisSpan<JisPairs16>>(p, end, w, state);
+    return JisSpans<Sse2>(p, end, w, state);
 #else
     (void)end, (void)w, (void)state;
     return p;

@@ -30,28 +30,29 @@ struct SjisState {
 
 // Converts Shift_JIS at `p` to JIS at `w` chunk by chunk while more than kChunk bytes are left
 // before `end` (each chunk looks at the byte after it), up to the chunk that holds a zero byte
-// (the end of the text, which the caller finds); returns where it stopped and advances `w`. `state` comes in with `inRun` set as the converter is and `secondFirst` clear. When
-// `secondFirst` is set on return, the last chunk ended with a lead byte and only the first result
-// byte of its pair was written: the caller writes the second from the pair at p[-1], p[0]. The
-// room at `w` must hold 3 bytes for each input byte plus kSlack.
+// (the end of the text, which the caller finds); returns where it stopped and advances `w`. `state`
+// comes in with `inRun` set as the converter is and `secondFirst` clear. When `secondFirst` is set
+// on return, the last chunk ended with a lead byte and only the first result byte of its pair was
+// written: the caller writes the second from the pair at p[-1], p[0]. The room at `w` must hold 3
+// bytes for each input byte plus kSlack.
 const unsigned char* SjisToJis(const unsigned char* p, const unsigned char* end, char*& w,
                                SjisState& state);
 
 // What the JIS to Shift_JIS chunk loop carries from one chunk to the next.
 struct JisState {
-    bool twoByte = false;    // JIS X 0208 mode
-    bool roman = false;      // JIS X 0201 Roman (copied like ASCII) rather than ASCII
-    std::size_t odd = 0;     // two-byte mode: 1 when first bytes are at odd offsets
-    std::size_t skip = 0;    // bytes at the next chunk's start that end an escape sequence
+    bool twoByte = false;  // JIS X 0208 mode
+    bool roman = false;    // JIS X 0201 Roman (copied like ASCII) rather than ASCII
+    std::size_t odd = 0;   // two-byte mode: 1 when first bytes are at odd offsets
+    std::size_t skip = 0;  // bytes at the next chunk's start that end an escape sequence
 };
 
 // Converts JIS at `p`, a character boundary with no escape sequence open, to Shift_JIS at `w`
 // chunk by chunk while at least kJisMinimum bytes are left before `end`, up to a zero byte (the
-// end of the text, which the caller finds) in a chunk or in the two bytes after it; returns where it stopped and advances `w`. On
-// return `skip` bytes at the returned position still belong to an escape sequence; otherwise,
-// in two-byte mode with `odd` set, the last chunk ended with a first byte and only the first
-// result byte of its pair was written: the caller writes the second from p[-1], p[0]. The room
-// at `w` must hold one byte for each input byte plus kSlack.
+// end of the text, which the caller finds) in a chunk or in the two bytes after it; returns where
+// it stopped and advances `w`. On return `skip` bytes at the returned position still belong to an
+// escape sequence; otherwise, in two-byte mode with `odd` set, the last chunk ended with a first
+// byte and only the first result byte of its pair was written: the caller writes the second from
+// p[-1], p[0]. The room at `w` must hold one byte for each input byte plus kSlack.
 const unsigned char* JisToSjis(const unsigned char* p, const unsigned char* end, char*& w,
                                JisState& state);
 
