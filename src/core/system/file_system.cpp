@@ -16,7 +16,15 @@ class CNoFileSystem : public IFileSystem {
         content->clear();
         return Fail(error);
     }
+    bool ReadOwnFile(const std::string&, std::string* content, SystemError* error) override {
+        content->clear();
+        return Fail(error);
+    }
     bool WriteFileReplacing(const std::string&, std::string_view, SystemError* error) override {
+        return Fail(error);
+    }
+    bool WriteOwnFileReplacing(const std::string&, std::string_view,
+                               SystemError* error) override {
         return Fail(error);
     }
     NewFileResult CreateNewFile(const std::string&, std::string_view, SystemError* error) override {
