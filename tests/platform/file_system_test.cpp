@@ -413,7 +413,34 @@ TEST_F(FileSystemTest, AKilledWriterLeavesTheOldOrTheNewFileNeverACutOne) {
         ASSERT_TRUE(WIFSIGNALED(status)) << "the writer ended by itself: " << status;
         const std::string content = ReadAll(file);
         EXPECT_TRUE(content == a || content == b) << "a cut file of " << content.size() << " bytes";
+        // What it may leave beside the file is known by its name.
+        for (const std::string& name : Entries(m_folder.Path())) {
+            EXPECT_TRUE(name == "message.txt" || IsReplacingTemporaryName(name, "message.txt"))
+                << name;
+        }
     }
+}
+
+TEST(ReplacingTemporaryNameTest, OnlyTheWritersOwnFormIsTaken) {
+    const struct {
+        const char* name;
+        bool taken;
+    } names[] = {
+        {".msg.txt.k3j4m5n6.tmp", true},
+        {".msg.txt.00000000.tmp", true},
+        {".msg.txt.K3J4M5N6.tmp", false},
+        {".msg.txt.k3j4m5n.tmp", false},
+        {".msg.txt.k3j4m5n6x.tmp", false},
+        {"msg.txt.k3j4m5n6.tmp", false},
+        {".msg.txt.k3j4m5n6.tmp~", false},
+        {".other.txt.k3j4m5n6.tmp", false},
+        {".msg.txtXk3j4m5n6.tmp", false},
+        {".msg.txt.k3j4-5n6.tmp", false},
+    };
+    for (const auto& n : names) {
+        EXPECT_EQ(IsReplacingTemporaryName(n.name, "msg.txt"), n.taken) << n.name;
+    }
+    EXPECT_FALSE(IsReplacingTemporaryName("..k3j4m5n6.tmp", ""));
 }
 
 }  // namespace

@@ -394,12 +394,17 @@ class JournalWriterTest : public QObject {
         QCOMPARE(fifth.journal->FindJournals().size(), std::size_t{0});
 
         // Clean exits take the journals and their lock files; a discarded one goes with its
-        // lock file too.
+        // lock file too. What a writer of a journal of a run that is gone left before its
+        // rename goes with the journal.
+        const std::string leftover = File("..msg.txt.tessora-journal.k3j4m5n6.tmp");
+        std::ofstream(leftover, std::ios::binary) << "cut";
         fourth.journal->RemoveJournal();
+        QVERIFY(!QFile::exists(QString::fromStdString(leftover)));
         second.journal->RemoveJournal();
         QVERIFY(!QFile::exists(QString::fromStdString(beside)));
         QVERIFY(!QFile::exists(QString::fromStdString(inState)));
         PlantJournal(beside, path, "left");
+        std::ofstream(leftover, std::ios::binary) << "cut";
         m_prompts.m_journalAnswers = {IUserPrompts::JournalAnswer::Discard};
         fifth.journal->OfferJournals();
         const QStringList left =

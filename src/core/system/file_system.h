@@ -80,6 +80,11 @@ class IFileSystem {
     virtual bool SameFile(const std::string& a, const std::string& b) = 0;
 };
 
+/// TRUE when `name` (no folder) is what the replacing writers name their temporary file for
+/// `fileName` in the same folder: ".<fileName>.<8 lowercase letters or digits>.tmp". A writer
+/// killed between writing and renaming leaves one behind (the file itself is whole).
+bool IsReplacingTemporaryName(std::string_view name, std::string_view fileName);
+
 /// A file system in which nothing exists: every read, list and write fails (with an empty
 /// reason), Exists, IsDirectory and SameFile answer FALSE. For callers that were given none.
 IFileSystem& NoFileSystem();

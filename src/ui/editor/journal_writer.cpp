@@ -129,6 +129,24 @@ void CJournalWriter::LetGo(const std::string& journal) {
     m_held.erase(it);
 }
 
+void CJournalWriter::RemoveLeftovers(const std::string& journal) {
+    // Only while this run holds the journal's lock: then no writer that is still running owns
+    // them. "/" is never the second byte of a Shift_JIS character.
+    if (m_held.count(journal) == 0)
+        return;
+    const std::size_t slash = journal.rfind('/');
+    const std::string prefix =  // the folder with its "/", empty for the current one
+        slash == std::string::npos ? std::string() : journal.substr(0, slash + 1);
+    const std::string folder = prefix.size() > 1 ? prefix.substr(0, prefix.size() - 1) : prefix;
+    IFileSystem& files = m_doc.Files();
+    std::vector<std::string> names;
+    if (!files.ListFolder(folder, &names, nullptr))
+        return;
+    for (const std::string& entry : names)
+        if (IsReplacingTemporaryName(entry, journal.substr(prefix.size())))
+            files.Remove(prefix + entry, nullptr);
+}
+
 bool CJournalWriter::WriteNow() {
     m_timer.stop();
     if (!m_schedule.IsDirty())
@@ -229,6 +247,7 @@ void CJournalWriter::RemoveJournal() {
         for (const std::string& path : *list)
             if (path != m_strTarget || !m_bCreated) {
                 files.Remove(path, nullptr);
+                RemoveLeftovers(path);  // an earlier run's, which is gone
                 LetGo(path);
             }
     m_strTarget.clear();
@@ -350,6 +369,7 @@ void CJournalWriter::OfferJournals() {
             prompts.ShowError(
                 T(u"ジャーナル %1 を削除できません。").arg(CTessoraDoc::DisplayName(f.m_strPath)),
                 SystemErrorText(error));
+        RemoveLeftovers(f.m_strPath);
     }
     // The journals this run recovered or keeps stay locked; the others are let go.
     for (const Found& f : found)

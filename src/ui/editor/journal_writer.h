@@ -25,7 +25,9 @@
 /// The journal may lie where other users can write (beside a message in a shared or temporary
 /// folder): it is read only when it is the user's own regular file reached without a link,
 /// and written through IFileSystem::WriteOwnFileReplacing (0600, a link at its name replaced,
-/// never followed).
+/// never followed). When this run removes a journal an earlier run left (recovered, kept or
+/// discarded), it also removes the hidden temporary files a writer of it killed before its
+/// rename left beside it; the lock it holds then says no running writer owns them.
 ///
 /// Names are Shift_JIS; the state folder is created when a journal first goes there.
 
@@ -107,6 +109,9 @@ class CJournalWriter : public QObject {
     Claim ClaimJournal(const std::string& journal, SystemError* error);
     /// Lets the lock of `journal` go, its lock file removed first (the journal stays).
     void LetGo(const std::string& journal);
+    /// Removes the temporary files a writer of `journal` killed before its rename left beside
+    /// it, when this run holds the journal's lock (see IsReplacingTemporaryName).
+    void RemoveLeftovers(const std::string& journal);
 
     CTessoraDoc& m_doc;
     std::string m_strStateFolder;
