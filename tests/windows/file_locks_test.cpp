@@ -1,6 +1,7 @@
 // The Windows lock files (LockFileEx) and the files that must be the user's own: a lock
-// excludes every other taker, this process's too, and goes with its holder; removal while held
-// makes the next taker start on a new file; a folder is neither a lock file nor an own file.
+// excludes every other taker, this process's too, and goes with its holder, a holder ended by
+// TerminateProcess included; removal while held makes the next taker start on a new file; a
+// folder is neither a lock file nor an own file.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -12,6 +13,8 @@
 #include "platform/file_locks.h"
 #include "platform/file_system_texts.h"
 #include "platform/system_services.h"
+#include "platform/windows/windows_process_launcher.h"
+#include "platform/windows/windows_text.h"
 #include "windows_test_support.h"
 
 #include "platform/windows/win32.h"
@@ -39,6 +42,43 @@ TEST(WindowsFileLocksTest, ALockExcludesOthersUntilItGoesAndRemovalStartsAnew) {
     second.reset();
     EXPECT_FALSE(std::filesystem::exists(scratch.File(L"j.lock")));
     ASSERT_EQ(locks->Take(file, &held, &error), LockResult::Taken) << error;
+}
+
+// Run by the next test in a process of its own: holds the lock named by TESSORA_TEST_LOCK
+// until it is killed.
+TEST(WindowsFileLocksTest, DISABLED_HoldTheLockUntilKilled) {
+    const wchar_t* name = ::_wgetenv(L"TESSORA_TEST_LOCK");
+    ASSERT_NE(name, nullptr);
+    std::unique_ptr<IHeldLock> held;
+    ASSERT_EQ(CreateFileLocks()->Take(WideNameToSjis(name), &held, nullptr), LockResult::Taken);
+    ::Sleep(INFINITE);
+}
+
+TEST(WindowsFileLocksTest, AKilledHolderLeavesAFileThatIsTakenAgain) {
+    test::CScratchFolder scratch;
+    const test::CScopedEnv lockName(L"TESSORA_TEST_LOCK", scratch.File(L"j.lock").wstring());
+    std::wstring command = L"\"" + RunningProgramFolder() +
+                           L"tessora-windows-tests.exe\" --gtest_also_run_disabled_tests "
+                           L"--gtest_filter=WindowsFileLocksTest.DISABLED_HoldTheLockUntilKilled";
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION holder{};
+    ASSERT_TRUE(::CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, CREATE_NO_WINDOW,
+                                 nullptr, nullptr, &startup, &holder));
+    const auto locks = CreateFileLocks();
+    const std::string file = scratch.Sjis(L"j.lock");
+    EXPECT_TRUE(test::WaitUntil([&] {
+        std::unique_ptr<IHeldLock> lock;
+        return locks->Take(file, &lock, nullptr) == LockResult::HeldElsewhere;
+    })) << "the holder never took the lock";
+    ::TerminateProcess(holder.hProcess, 9);
+    ::WaitForSingleObject(holder.hProcess, INFINITE);
+    ::CloseHandle(holder.hProcess);
+    ::CloseHandle(holder.hThread);
+    EXPECT_TRUE(std::filesystem::exists(scratch.File(L"j.lock")));
+    std::unique_ptr<IHeldLock> lock;
+    SystemError error;
+    EXPECT_EQ(locks->Take(file, &lock, &error), LockResult::Taken) << error;
 }
 
 TEST(WindowsFileLocksTest, AFolderIsNoLockFileAndNoOwnFile) {
