@@ -120,6 +120,12 @@ CJournalWriter::Claim CJournalWriter::ClaimJournal(const std::string& journal,
     return Claim::Unlocked;
 }
 
+bool CJournalWriter::ReliesOn(const std::string& journal) const {
+    return (m_bCreated && journal == m_strTarget) ||
+           std::find(m_adopted.begin(), m_adopted.end(), journal) != m_adopted.end() ||
+           std::find(m_kept.begin(), m_kept.end(), journal) != m_kept.end();
+}
+
 void CJournalWriter::LetGo(const std::string& journal) {
     const auto it = m_held.find(journal);
     if (it == m_held.end())
@@ -213,8 +219,7 @@ bool CJournalWriter::WriteNow() {
             return true;
         }
         // A journal this run recovered or keeps stays locked; a place only tried is let go.
-        if (std::find(m_adopted.begin(), m_adopted.end(), place) == m_adopted.end() &&
-            std::find(m_kept.begin(), m_kept.end(), place) == m_kept.end())
+        if (!ReliesOn(place))
             LetGo(place);
     }
     if (tried.empty()) {
@@ -286,7 +291,7 @@ std::vector<CJournalWriter::Found> CJournalWriter::FindJournals() {
     const auto keep = [&](const std::string& file, std::optional<RecoveryJournal> j) {
         if (j)
             found.push_back({file, std::move(*j)});
-        else
+        else if (!ReliesOn(file))
             LetGo(file);
     };
     std::string ownInState;
@@ -373,9 +378,7 @@ void CJournalWriter::OfferJournals() {
     }
     // The journals this run recovered or keeps stay locked; the others are let go.
     for (const Found& f : found)
-        if (std::find(m_adopted.begin(), m_adopted.end(), f.m_strPath) == m_adopted.end() &&
-            std::find(m_kept.begin(), m_kept.end(), f.m_strPath) == m_kept.end() &&
-            !(m_bCreated && f.m_strPath == m_strTarget))
+        if (!ReliesOn(f.m_strPath))
             LetGo(f.m_strPath);
 }
 

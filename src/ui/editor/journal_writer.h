@@ -107,6 +107,8 @@ class CJournalWriter : public QObject {
     };
     /// Takes the lock of `journal` for this run; Own at once when the run holds it already.
     Claim ClaimJournal(const std::string& journal, SystemError* error);
+    /// TRUE for this run's journal and the ones it recovered or keeps.
+    bool ReliesOn(const std::string& journal) const;
     /// Lets the lock of `journal` go, its lock file removed first (the journal stays).
     void LetGo(const std::string& journal);
     /// Removes the temporary files a writer of `journal` killed before its rename left beside
