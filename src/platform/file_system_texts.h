@@ -17,7 +17,8 @@ constexpr const char* kCannotRemove =
     " \x82\xf0\x8d\xed\x8f\x9c\x82\xc5\x82\xab\x82\xdc\x82\xb9\x82\xf1";
 
 // " をロックできません"
-constexpr const char* kCannotLock = " \x82\xf0\x83\x8d\x83\x62\x83\x4e\x82\xc5\x82\xab\x82\xdc\x82\xb9\x82\xf1";
+constexpr const char* kCannotLock =
+    " \x82\xf0\x83\x8d\x83\x62\x83\x4e\x82\xc5\x82\xab\x82\xdc\x82\xb9\x82\xf1";
 
 // Why a file that must be the user's own was refused: "<name>" + one of these three + what was
 // not done with it ("<name> はシンボリックリンクのため読みません").
