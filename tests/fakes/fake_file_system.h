@@ -101,6 +101,22 @@ class FakeFileSystem : public IFileSystem {
         return true;
     }
 
+    // The checks of the own file are the platform's: here it is read like any other, unless
+    // it is named in `notOwn`.
+    bool ReadOwnFile(const std::string& path, std::string* content, SystemError* error) override {
+        if (notOwn.count(path) != 0) {
+            content->clear();
+            reads.push_back(path);
+            return Fail(error, path);
+        }
+        return ReadFile(path, content, error);
+    }
+
+    bool WriteOwnFileReplacing(const std::string& path, std::string_view bytes,
+                               SystemError* error) override {
+        return WriteFileReplacing(path, bytes, error);
+    }
+
     bool WriteFileReplacing(const std::string& path, std::string_view bytes,
                             SystemError* error) override {
         writes.push_back(path);
@@ -154,6 +170,7 @@ class FakeFileSystem : public IFileSystem {
     std::set<std::string> taken;                 ///< names CreateNewFile finds taken
     std::map<std::string, std::string> aliases;  ///< pairs of names SameFile takes as one file
     std::set<std::string> failRead;              ///< files whose reading fails
+    std::set<std::string> notOwn;                ///< files ReadOwnFile refuses
     bool useDisk = true;
     bool failList = false;
     bool failWrite = false;

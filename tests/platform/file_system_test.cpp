@@ -21,6 +21,8 @@
 
 #include "fakes/system_error_print.h"
 #include "platform/file_names.h"
+#include "platform/file_system_texts.h"
+#include "platform/posix/posix_file_system.h"
 #include "platform/system_services.h"
 #include "platform/test_support.h"
 
@@ -280,6 +282,93 @@ TEST_F(FileSystemTest, NewFilesAreExclusiveAndPrivate) {
     EXPECT_EQ(error.m_strOsReason, "No such file or directory");
 }
 
+// Files in folders others may write to: only the user's own regular file, at the name itself,
+// is read; each refusal says why, and nothing is read (a pipe would hold the open forever).
+TEST_F(FileSystemTest, ReadingAnOwnFileRefusesLinksOtherFilesAndOtherUsersFiles) {
+    using namespace file_texts;
+    const std::string own = m_folder.File("own");
+    WriteAll(own, "journal");
+    std::filesystem::create_symlink(own, m_folder.File("link"));
+    std::filesystem::create_symlink(m_folder.File("gone"), m_folder.File("dangling"));
+    ASSERT_EQ(::mkfifo(m_folder.File("pipe").c_str(), 0600), 0);
+    std::filesystem::create_directory(m_folder.File("folder"));
+    const std::string foreign = m_folder.File("foreign");
+    WriteAll(foreign, "planted");
+    const bool root = ::geteuid() == 0;
+    if (root) {
+        ASSERT_EQ(::chown(foreign.c_str(), 65534, 65534), 0);
+    }
+    CPosixFileSystem asSomeoneElse(::geteuid() + 1);
+
+    std::string content;
+    SystemError error;
+    ASSERT_TRUE(m_files->ReadOwnFile(Sjis(own), &content, &error)) << error;
+    EXPECT_EQ(content, "journal");
+    const struct {
+        const char* name;
+        IFileSystem* files;
+        const char* why;
+    } refused[] = {
+        {"link", m_files.get(), kIsLink},
+        {"dangling", m_files.get(), kIsLink},
+        {"pipe", m_files.get(), kNotRegular},
+        {"folder", m_files.get(), kNotRegular},
+        {"own", &asSomeoneElse, kOtherUsers},  // the owner compared is the one given
+        {"foreign", root ? m_files.get() : &asSomeoneElse, kOtherUsers},
+    };
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.name);
+        content = "left";
+        error = SystemError();
+        EXPECT_FALSE(c.files->ReadOwnFile(Sjis(m_folder.File(c.name)), &content, &error));
+        EXPECT_EQ(content, "");
+        EXPECT_EQ(error.m_strText, Sjis(m_folder.File(c.name)) + c.why + kSoNotRead);
+        EXPECT_EQ(error.m_strOsReason, "");
+    }
+    EXPECT_FALSE(m_files->ReadOwnFile(Sjis(m_folder.File("missing")), &content, &error));
+    EXPECT_EQ(error.m_strOsReason, "No such file or directory");
+    if (!root) {
+        // A file another user really owns.
+        EXPECT_FALSE(m_files->ReadOwnFile("/etc/passwd", &content, &error));
+        EXPECT_EQ(error.m_strText, std::string("/etc/passwd") + kOtherUsers + kSoNotRead);
+    }
+}
+
+// The private writer: whatever was at the name (a file open to all, a link to someone's file,
+// a dangling link) is replaced by the user's own 0600 file; no link is followed.
+TEST_F(FileSystemTest, OwnReplacingIsPrivateAndReplacesALinkInsteadOfFollowingIt) {
+    const std::string victim = m_folder.File("victim");
+    WriteAll(victim, "precious");
+    ::chmod(victim.c_str(), 0644);
+    const std::string open = m_folder.File("open");
+    WriteAll(open, "old");
+    ::chmod(open.c_str(), 0666);
+    std::filesystem::create_symlink(victim, m_folder.File("link"));
+    std::filesystem::create_symlink(m_folder.File("made"), m_folder.File("dangling"));
+    const mode_t mask = ::umask(0277);  // would leave the user no write right on a new file
+    for (const char* name : {"open", "link", "dangling", "fresh"}) {
+        SCOPED_TRACE(name);
+        const std::string file = m_folder.File(name);
+        SystemError error;
+        ASSERT_TRUE(m_files->WriteOwnFileReplacing(Sjis(file), "journal", &error)) << error;
+        EXPECT_FALSE(std::filesystem::is_symlink(file));
+        EXPECT_EQ(ReadAll(file), "journal");
+        EXPECT_EQ(Mode(file), 0600u);
+    }
+    ::umask(mask);
+    EXPECT_EQ(ReadAll(victim), "precious");
+    EXPECT_EQ(Mode(victim), 0644u);
+    EXPECT_EQ(Entries(m_folder.Path()),
+              (std::vector<std::string>{"dangling", "fresh", "link", "open", "victim"}));
+
+    std::filesystem::create_directory(m_folder.File("folder"));
+    SystemError error;
+    EXPECT_FALSE(m_files->WriteOwnFileReplacing(Sjis(m_folder.File("folder")), "x", &error));
+    EXPECT_EQ(error.m_strOsReason, "Is a directory");
+    EXPECT_FALSE(m_files->WriteOwnFileReplacing(Sjis(m_folder.File("no/file")), "x", &error));
+    EXPECT_EQ(error.m_strOsReason, "No such file or directory");
+}
+
 TEST_F(FileSystemTest, RemoveReportsTheReason) {
     const std::string file = m_folder.File("x.TMP");
     WriteAll(file, "x");
@@ -324,7 +413,34 @@ TEST_F(FileSystemTest, AKilledWriterLeavesTheOldOrTheNewFileNeverACutOne) {
         ASSERT_TRUE(WIFSIGNALED(status)) << "the writer ended by itself: " << status;
         const std::string content = ReadAll(file);
         EXPECT_TRUE(content == a || content == b) << "a cut file of " << content.size() << " bytes";
+        // What it may leave beside the file is known by its name.
+        for (const std::string& name : Entries(m_folder.Path())) {
+            EXPECT_TRUE(name == "message.txt" || IsReplacingTemporaryName(name, "message.txt"))
+                << name;
+        }
     }
+}
+
+TEST(ReplacingTemporaryNameTest, OnlyTheWritersOwnFormIsTaken) {
+    const struct {
+        const char* name;
+        bool taken;
+    } names[] = {
+        {".msg.txt.k3j4m5n6.tmp", true},
+        {".msg.txt.00000000.tmp", true},
+        {".msg.txt.K3J4M5N6.tmp", false},
+        {".msg.txt.k3j4m5n.tmp", false},
+        {".msg.txt.k3j4m5n6x.tmp", false},
+        {"msg.txt.k3j4m5n6.tmp", false},
+        {".msg.txt.k3j4m5n6.tmp~", false},
+        {".other.txt.k3j4m5n6.tmp", false},
+        {".msg.txtXk3j4m5n6.tmp", false},
+        {".msg.txt.k3j4-5n6.tmp", false},
+    };
+    for (const auto& n : names) {
+        EXPECT_EQ(IsReplacingTemporaryName(n.name, "msg.txt"), n.taken) << n.name;
+    }
+    EXPECT_FALSE(IsReplacingTemporaryName("..k3j4m5n6.tmp", ""));
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <QTextCursor>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <fstream>
 #include <memory>
@@ -17,9 +18,12 @@
 #include "core/settings/memory_settings_store.h"
 #include "core/settings/settings_key.h"
 #include "core/settings/settings_schema.h"
+#include "fakes/fake_file_locks.h"
 #include "fakes/fake_file_system.h"
 #include "fakes/ui_prompts_fake.h"
 #include "fakes/ui_widget_helpers.h"
+#include "platform/file_locks.h"
+#include "platform/posix/posix_file_system.h"
 #include "platform/system_services.h"
 #include "ui/editor/journal_writer.h"
 #include "ui/editor/tessora_doc.h"
@@ -30,22 +34,39 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// Refuses new files in one folder, as a folder the user may not write to does.
+// Refuses new files in one folder, as a folder the user may not write to does (the journal's
+// writer makes a new file beside the journal first).
 class CRefusingFolderFiles : public tessora::testing::FakeFileSystem {
   public:
     std::string refusedFolder;
     NewFileResult CreateNewFile(const std::string& path, std::string_view bytes,
                                 SystemError* error) override {
-        if (path.rfind(refusedFolder + "/", 0) == 0) {
-            error->m_strText = path;
-            error->m_strOsReason = "Permission denied";
+        if (Refused(path, error))
             return NewFileResult::Failed;
-        }
         return FakeFileSystem::CreateNewFile(path, bytes, error);
+    }
+    bool WriteOwnFileReplacing(const std::string& path, std::string_view bytes,
+                               SystemError* error) override {
+        return !Refused(path, error) && FakeFileSystem::WriteOwnFileReplacing(path, bytes, error);
+    }
+
+  private:
+    bool Refused(const std::string& path, SystemError* error) {
+        if (path.rfind(refusedFolder + "/", 0) != 0)
+            return false;
+        error->m_strText = path;
+        error->m_strOsReason = "Permission denied";
+        return true;
     }
 };
 
 }  // namespace
+
+// Another editor of the same process, with a document and a journal of its own.
+struct Editor {
+    std::unique_ptr<CTessoraDoc> doc;
+    std::unique_ptr<CJournalWriter> journal;
+};
 
 class JournalWriterTest : public QObject {
     Q_OBJECT
@@ -63,11 +84,13 @@ class JournalWriterTest : public QObject {
     std::string State() const { return File("state"); }
     std::string Temp() const { return File("tmp"); }
 
-    void MakeDoc(IFileSystem& files) {
+    void MakeDoc(IFileSystem& files, IFileLocks* locks = nullptr) {
         m_journal.reset();
         m_doc = std::make_unique<CTessoraDoc>(*m_mailers, m_prompts, files);
         m_journal = std::make_unique<CJournalWriter>(*m_doc, State(),
                                                      std::vector<std::string>{Temp()});
+        if (locks != nullptr)
+            m_journal->SetFileLocks(*locks);
     }
     void Open(const std::string& path, const std::string& bytes) {
         std::ofstream(path, std::ios::binary) << bytes;
@@ -78,6 +101,30 @@ class JournalWriterTest : public QObject {
         QTextCursor cursor(m_doc->Body());
         cursor.movePosition(QTextCursor::End);
         cursor.insertText(text);
+    }
+    Editor Start(const std::string& path) {
+        Editor e;
+        e.doc = std::make_unique<CTessoraDoc>(*m_mailers, m_prompts, *m_files);
+        e.journal = std::make_unique<CJournalWriter>(*e.doc, State(),
+                                                     std::vector<std::string>{Temp()});
+        SystemError error;
+        if (!e.doc->OnOpenDocument(path, &error))
+            qWarning("cannot open %s", path.c_str());
+        return e;
+    }
+    static void TypeInto(CTessoraDoc& doc, const QString& text) {
+        QTextCursor cursor(doc.Body());
+        cursor.movePosition(QTextCursor::End);
+        cursor.insertText(text);
+    }
+    std::string PlantJournal(const std::string& at, const std::string& messagePath,
+                             const char* body) {
+        RecoveryJournal j;
+        j.m_strMessagePath = messagePath;
+        j.m_nWrittenSecs = 1000;
+        j.m_strBody = body;
+        std::ofstream(at, std::ios::binary) << ComposeJournal(j);
+        return ReadBytes(at);
     }
     RecoveryJournal ReadJournal(const std::string& path) {
         std::string error;
@@ -290,15 +337,186 @@ class JournalWriterTest : public QObject {
         QCOMPARE(left, 3);
     }
 
+    // A journal whose lock another process holds is a live editor's: not offered, not written
+    // over, not removed; once the lock goes (as with a kill) it is offered. Two editors on one
+    // message journal in two places, a third in a third, and each removes only its own.
+    void aLiveEditorsJournalIsHidden() {
+        const std::string path = File("msg.txt");
+        std::ofstream(path, std::ios::binary) << "To: a\n\nold\n";
+        const std::string beside = File(".msg.txt.tessora-journal");
+        PlantJournal(beside, path, "left");
+        {
+            const std::unique_ptr<IFileLocks> other = CreateFileLocks();
+            std::unique_ptr<IHeldLock> held;
+            QCOMPARE(other->Take(JournalLockName(beside), &held, nullptr), LockResult::Taken);
+            Editor e = Start(path);
+            QCOMPARE(e.journal->FindJournals().size(), std::size_t{0});
+            held.reset();
+            QCOMPARE(e.journal->FindJournals().size(), std::size_t{1});
+        }
+        QVERIFY(m_prompts.m_errors.empty());
+        ::unlink(beside.c_str());
+        ::unlink(JournalLockName(beside).c_str());
+
+        Editor first = Start(path);
+        TypeInto(*first.doc, u"1"_s.repeated(200));
+        QTRY_COMPARE_WITH_TIMEOUT(first.journal->JournalPath(), beside, 1000);
+        const std::string firstBytes = ReadBytes(beside);
+        Editor second = Start(path);
+        second.journal->OfferJournals();
+        QCOMPARE(m_prompts.m_journalQuestions.size(), 0);
+        TypeInto(*second.doc, u"2"_s.repeated(200));
+        const std::string inState = JournalInStateFolder(State(), path);
+        QTRY_COMPARE_WITH_TIMEOUT(second.journal->JournalPath(), inState, 1000);
+        Editor third = Start(path);
+        QCOMPARE(third.journal->FindJournals().size(), std::size_t{0});
+        TypeInto(*third.doc, u"3"_s.repeated(200));
+        QTRY_VERIFY_WITH_TIMEOUT(!third.journal->JournalPath().empty(), 1000);
+        const std::string spare = third.journal->JournalPath();
+        QVERIFY(IsNewMessageJournalName(spare.substr(State().size() + 1)));
+        QCOMPARE(ReadJournal(spare).m_strMessagePath, path);  // it names its message
+        QCOMPARE(ReadBytes(beside), firstBytes);
+
+        // The first ends as a kill ends it: its journal stays and is offered now. Recovering
+        // makes it this run's, so the next start does not see it either.
+        first = Editor();
+        third.journal->RemoveJournal();  // a clean exit: only its own goes
+        QVERIFY(!QFile::exists(QString::fromStdString(spare)));
+        QVERIFY(!QFile::exists(QString::fromStdString(JournalLockName(spare))));
+        QVERIFY(QFile::exists(QString::fromStdString(beside)));
+        QVERIFY(QFile::exists(QString::fromStdString(inState)));
+        Editor fourth = Start(path);
+        m_prompts.m_journalAnswers = {IUserPrompts::JournalAnswer::Recover};
+        fourth.journal->OfferJournals();
+        QCOMPARE(m_prompts.m_journalQuestions.size(), 1);
+        QCOMPARE(fourth.doc->Body()->toPlainText(), u"old\n"_s + u"1"_s.repeated(200));
+        Editor fifth = Start(path);
+        QCOMPARE(fifth.journal->FindJournals().size(), std::size_t{0});
+
+        // Clean exits take the journals and their lock files; a discarded one goes with its
+        // lock file too. What a writer of a journal of a run that is gone left before its
+        // rename goes with the journal.
+        const std::string leftover = File("..msg.txt.tessora-journal.k3j4m5n6.tmp");
+        std::ofstream(leftover, std::ios::binary) << "cut";
+        fourth.journal->RemoveJournal();
+        QVERIFY(!QFile::exists(QString::fromStdString(leftover)));
+        second.journal->RemoveJournal();
+        QVERIFY(!QFile::exists(QString::fromStdString(beside)));
+        QVERIFY(!QFile::exists(QString::fromStdString(inState)));
+        PlantJournal(beside, path, "left");
+        std::ofstream(leftover, std::ios::binary) << "cut";
+        m_prompts.m_journalAnswers = {IUserPrompts::JournalAnswer::Discard};
+        fifth.journal->OfferJournals();
+        const QStringList left =
+            QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden | QDir::System) +
+            QDir(QString::fromStdString(State())).entryList(QDir::Files | QDir::Hidden);
+        QCOMPARE(left, QStringList{u"msg.txt"_s});
+        QVERIFY(m_prompts.m_errors.empty());
+    }
+
+    // A lock that cannot be taken never stops the journal: a folder that gives no lock file
+    // sends it to the state folder like a folder that refuses the journal; where no lock is to
+    // be had at all it is written anyway and that is told once.
+    void aLockThatCannotBeTakenIsToldOnce() {
+        tessora::testing::FakeFileLocks locks;
+        MakeDoc(*m_files, &locks);
+        const std::string path = File("msg.txt");
+        const std::string beside = File(".msg.txt.tessora-journal");
+        const std::string inState = JournalInStateFolder(State(), path);
+        locks.failing = {JournalLockName(beside)};
+        QStatusBar bar;
+        m_journal->SetStatusBar(&bar);
+        Open(path, "To: a\n\nold\n");
+        Type(u"x"_s.repeated(200));
+        QTRY_COMPARE_WITH_TIMEOUT(m_journal->JournalPath(), inState, 1000);
+        QVERIFY(bar.currentMessage().isEmpty());
+        QVERIFY(!QFile::exists(QString::fromStdString(beside)));
+        m_journal->RemoveJournal();
+
+        locks.failing.insert(JournalLockName(inState));
+        Type(u"y"_s.repeated(200));
+        QTRY_COMPARE_WITH_TIMEOUT(m_journal->JournalPath(), inState, 1000);
+        QVERIFY(ParseJournal(ReadBytes(inState), nullptr).has_value());
+        QVERIFY(bar.currentMessage().contains(u"ロックできません"_s));
+        QVERIFY(bar.currentMessage().contains(u"No locks available"_s));
+        bar.clearMessage();
+        const std::string before = ReadBytes(inState);
+        Type(u"z"_s.repeated(200));
+        QTRY_VERIFY_WITH_TIMEOUT(ReadBytes(inState) != before, 1000);
+        QVERIFY(bar.currentMessage().isEmpty());
+        QVERIFY(m_prompts.m_errors.empty());
+    }
+
+    // What is planted at the journal's name in a folder others can write to is not read, not
+    // offered and not followed: a link to a journal or to a file of the user's, a named pipe
+    // (which would hold the start for ever), a file of another user. Each is named with its
+    // reason; the first write puts the user's own 0600 journal at the name.
+    void plantedFilesAreNeitherOfferedNorFollowed() {
+        const std::string path = File("msg.txt");
+        const std::string beside = File(".msg.txt.tessora-journal");
+        const std::string elsewhere = File("elsewhere");
+        CPosixFileSystem asSomeoneElse(::geteuid() + 1);
+        const struct {
+            const char* what;
+            const char* reason;  // in the error's text
+            std::function<void()> plant;
+            IFileSystem* files;
+        } cases[] = {
+            {"a link to a journal", "シンボリックリンク",
+             [&] {
+                 PlantJournal(elsewhere, path, "planted");
+                 QVERIFY(::symlink(elsewhere.c_str(), beside.c_str()) == 0);
+             },
+             m_files.get()},
+            {"a link to a file of the user's", "シンボリックリンク",
+             [&] {
+                 std::ofstream(elsewhere, std::ios::binary) << "precious";
+                 QVERIFY(::symlink(elsewhere.c_str(), beside.c_str()) == 0);
+             },
+             m_files.get()},
+            {"a named pipe", "通常のファイルではない",
+             [&] { QVERIFY(::mkfifo(beside.c_str(), 0600) == 0); }, m_files.get()},
+            {"another user's journal", "別のユーザー",
+             [&] { PlantJournal(beside, path, "planted"); }, &asSomeoneElse},
+        };
+        for (const auto& c : cases) {
+            qInfo("%s", c.what);
+            ::unlink(beside.c_str());
+            ::unlink(elsewhere.c_str());
+            ::unlink(JournalLockName(beside).c_str());
+            c.plant();
+            const std::string target = ReadBytes(elsewhere);
+            m_prompts = CFakeUserPrompts();
+            MakeDoc(*c.files);
+            Open(path, "To: a\n\nold\n");
+            m_journal->OfferJournals();
+            QCOMPARE(m_prompts.m_journalQuestions.size(), 0);
+            QCOMPARE(m_prompts.m_errors.size(), std::size_t{1});
+            QVERIFY(m_prompts.m_errors[0].headline.contains(u".msg.txt.tessora-journal"_s));
+            QVERIFY2(m_prompts.m_errors[0].osReason.contains(QString::fromUtf8(c.reason)),
+                     qPrintable(m_prompts.m_errors[0].osReason));
+            QCOMPARE(m_doc->Body()->toPlainText(), u"old\n"_s);
+            Type(u"x"_s.repeated(200));
+            QTRY_COMPARE_WITH_TIMEOUT(m_journal->JournalPath(), beside, 1000);
+            struct stat st {};
+            QCOMPARE(::lstat(beside.c_str(), &st), 0);
+            QVERIFY(S_ISREG(st.st_mode));
+            QCOMPARE(st.st_mode & 0777, 0600u);
+            QCOMPARE(ReadJournal(beside).m_strBody, "old\r\n" + std::string(200, 'x'));
+            QCOMPARE(ReadBytes(elsewhere), target);  // untouched
+        }
+    }
+
     // A folder that refuses the hidden file: the journal goes to the state folder, and a
     // start on the message finds it there. A journal that cannot be written at all is told
     // once in the status bar.
     void fallbackAndFailureToldOnce() {
         CRefusingFolderFiles files;
+        tessora::testing::FakeFileLocks locks;
         files.useDisk = false;
         files.refusedFolder = "/ro";
         files.memoryFolders = {"/ro", State()};
-        MakeDoc(files);
+        MakeDoc(files, &locks);
         files.memoryFiles["/ro/msg.txt"] = "To: a\n\nold\n";
         SystemError error;
         QVERIFY(m_doc->OnOpenDocument("/ro/msg.txt", &error));
@@ -306,7 +524,7 @@ class JournalWriterTest : public QObject {
         const std::string inState = JournalInStateFolder(State(), "/ro/msg.txt");
         QTRY_COMPARE_WITH_TIMEOUT(m_journal->JournalPath(), inState, 1000);
         QCOMPARE(files.memoryFiles.count(inState), std::size_t{1});
-        MakeDoc(files);
+        MakeDoc(files, &locks);
         QVERIFY(m_doc->OnOpenDocument("/ro/msg.txt", &error));
         QCOMPARE(m_journal->FindJournals().size(), std::size_t{1});
 

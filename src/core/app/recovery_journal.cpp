@@ -255,6 +255,10 @@ std::string NewMessageJournal(const std::string& stateFolder, std::int64_t writt
            "-" + Hex(unique, 8) + std::string(kJournalSuffix);
 }
 
+std::string JournalLockName(const std::string& journalPath) {
+    return journalPath + ".lock";
+}
+
 bool IsNewMessageJournalName(std::string_view name) {
     if (name.substr(0, 4) != "new-" || name.size() <= 4 + kJournalSuffix.size() ||
         name.substr(name.size() - kJournalSuffix.size()) != kJournalSuffix)

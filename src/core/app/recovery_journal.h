@@ -27,6 +27,12 @@
 /// may remove) and a message whose folder refuses the file: those go to the state folder
 /// ($XDG_STATE_HOME/tessora), under a name made from the message's path, or for a new message
 /// "new-<time>-<unique>.tessora-journal".
+///
+/// Who owns it: the editor that writes a journal, or recovered one or chose to keep it, holds
+/// the lock kept in the lock file beside it, "<journal's name>.lock" (core/system/file_locks.h),
+/// until it removes the journal or ends. The system lets the lock go when that editor ends in
+/// any way, a kill included, so a journal whose lock another process holds is a live
+/// editor's and never offered; a lock file nobody holds is what a killed editor left.
 
 #include <cstdint>
 #include <optional>
@@ -80,6 +86,8 @@ std::string JournalInStateFolder(const std::string& stateFolder, const std::stri
 /// "<stateFolder>/new-<writtenSecs>-<unique as 8 hex digits>.tessora-journal".
 std::string NewMessageJournal(const std::string& stateFolder, std::int64_t writtenSecs,
                               std::uint32_t unique);
+/// "<journal>.lock": the lock file of a journal, beside it.
+std::string JournalLockName(const std::string& journalPath);
 /// TRUE for a file name (no folder) that NewMessageJournal makes.
 bool IsNewMessageJournalName(std::string_view name);
 /// TRUE when the message lies directly in one of `temporaryFolders` (Shift_JIS, with or

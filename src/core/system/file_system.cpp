@@ -16,7 +16,15 @@ class CNoFileSystem : public IFileSystem {
         content->clear();
         return Fail(error);
     }
+    bool ReadOwnFile(const std::string&, std::string* content, SystemError* error) override {
+        content->clear();
+        return Fail(error);
+    }
     bool WriteFileReplacing(const std::string&, std::string_view, SystemError* error) override {
+        return Fail(error);
+    }
+    bool WriteOwnFileReplacing(const std::string&, std::string_view,
+                               SystemError* error) override {
         return Fail(error);
     }
     NewFileResult CreateNewFile(const std::string&, std::string_view, SystemError* error) override {
@@ -36,6 +44,19 @@ class CNoFileSystem : public IFileSystem {
 };
 
 }  // namespace
+
+bool IsReplacingTemporaryName(std::string_view name, std::string_view fileName) {
+    constexpr std::size_t kRandom = 8;
+    constexpr std::string_view kTail = ".tmp";
+    if (fileName.empty() || name.size() != 1 + fileName.size() + 1 + kRandom + kTail.size() ||
+        name[0] != '.' || name.substr(1, fileName.size()) != fileName ||
+        name[1 + fileName.size()] != '.' || name.substr(name.size() - kTail.size()) != kTail)
+        return false;
+    for (const char c : name.substr(2 + fileName.size(), kRandom))
+        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'z')))
+            return false;
+    return true;
+}
 
 IFileSystem& NoFileSystem() {
     static CNoFileSystem none;

@@ -44,6 +44,13 @@ class IFileSystem {
     /// reason, when it cannot be opened or read.
     virtual bool ReadFile(const std::string& path, std::string* content, SystemError* error) = 0;
 
+    /// ReadFile for a file that sits where other users may write (a shared or temporary
+    /// folder): it is read only when the name itself is the user's own regular file. A
+    /// symbolic link at the name (never followed), a named pipe, a device, a folder or a file
+    /// of another user is refused, with a headline that says which, before anything is read.
+    virtual bool ReadOwnFile(const std::string& path, std::string* content,
+                             SystemError* error) = 0;
+
     /// Replaces the file's content with `bytes` so that it is never seen cut: the bytes go to a
     /// new file in the same folder, are flushed to disk, and that file is renamed over `path`.
     /// An existing file keeps its permissions; a symbolic link is followed (its target is
@@ -51,6 +58,13 @@ class IFileSystem {
     /// nothing is left behind, and `error` names the system's reason.
     virtual bool WriteFileReplacing(const std::string& path, std::string_view bytes,
                                     SystemError* error) = 0;
+
+    /// WriteFileReplacing for a file only the user may read, in a folder where other users
+    /// may write: the new file is created exclusively beside it (never through a link),
+    /// readable and writable by the user alone (0600) whatever was at the name before, and
+    /// renamed over the name itself: a symbolic link there is replaced, not followed.
+    virtual bool WriteOwnFileReplacing(const std::string& path, std::string_view bytes,
+                                       SystemError* error) = 0;
 
     /// Creates `path` exclusively (readable and writable by the user alone), writes `bytes`
     /// through the descriptor that created it and flushes it to disk. NameTaken when anything
@@ -65,6 +79,11 @@ class IFileSystem {
     /// does not exist.
     virtual bool SameFile(const std::string& a, const std::string& b) = 0;
 };
+
+/// TRUE when `name` (no folder) is what the replacing writers name their temporary file for
+/// `fileName` in the same folder: ".<fileName>.<8 lowercase letters or digits>.tmp". A writer
+/// killed between writing and renaming leaves one behind (the file itself is whole).
+bool IsReplacingTemporaryName(std::string_view name, std::string_view fileName);
 
 /// A file system in which nothing exists: every read, list and write fails (with an empty
 /// reason), Exists, IsDirectory and SameFile answer FALSE. For callers that were given none.

@@ -25,6 +25,14 @@ void Fail(SystemError* error, const std::string& sjisName, const char* what, int
     }
 }
 
+/// A refusal of our own (no system reason): "<name>" + why + what is not done.
+void Refuse(SystemError* error, const std::string& sjisName, const char* why, const char* what) {
+    if (error != nullptr) {
+        error->m_strText = sjisName + why + what;
+        error->m_strOsReason.clear();
+    }
+}
+
 /// The system's name for `path`; FALSE, with the error filled, when it has none.
 bool ToSystem(const std::string& path, std::string* native, SystemError* error) {
     if (SjisToSystemName(path, native)) {
@@ -201,6 +209,63 @@ bool CPosixFileSystem::ReadFile(const std::string& path, std::string* content, S
         Fail(error, path, kCannotRead, EISDIR);
         return false;
     }
+    return ReadOpened(fd.Get(), st, path, content, error);
+}
+
+bool CPosixFileSystem::ReadOwnFile(const std::string& path, std::string* content,
+                                   SystemError* error) {
+    content->clear();
+    std::string native;
+    if (!ToSystem(path, &native, error)) {
+        return false;
+    }
+    // Refused before it is opened: opening a device or a pipe may itself do something.
+    struct stat named {};
+    if (::lstat(native.c_str(), &named) != 0) {
+        Fail(error, path, kCannotRead, errno);
+        return false;
+    }
+    if (S_ISLNK(named.st_mode)) {
+        Refuse(error, path, kIsLink, kSoNotRead);
+        return false;
+    }
+    if (!S_ISREG(named.st_mode)) {
+        Refuse(error, path, kNotRegular, kSoNotRead);
+        return false;
+    }
+    // What the open reached decides: the name may have been replaced since. O_NOFOLLOW
+    // refuses a link put there meanwhile, O_NONBLOCK keeps a pipe from holding the open.
+    const Fd fd(::open(native.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    if (fd.Get() < 0) {
+        if (errno == ELOOP) {
+            Refuse(error, path, kIsLink, kSoNotRead);
+        } else {
+            Fail(error, path, kCannotRead, errno);
+        }
+        return false;
+    }
+    struct stat st {};
+    if (::fstat(fd.Get(), &st) != 0) {
+        Fail(error, path, kCannotRead, errno);
+        return false;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        Refuse(error, path, kNotRegular, kSoNotRead);
+        return false;
+    }
+    if (st.st_uid != m_nOwner) {
+        Refuse(error, path, kOtherUsers, kSoNotRead);
+        return false;
+    }
+    const int flags = ::fcntl(fd.Get(), F_GETFL);
+    if (flags >= 0) {
+        ::fcntl(fd.Get(), F_SETFL, flags & ~O_NONBLOCK);
+    }
+    return ReadOpened(fd.Get(), st, path, content, error);
+}
+
+bool CPosixFileSystem::ReadOpened(int fd, const struct stat& st, const std::string& path,
+                                  std::string* content, SystemError* error) {
     // The size is a hint: a file that grows or shrinks while it is read is read to its end.
     std::size_t capacity = S_ISREG(st.st_mode) ? static_cast<std::size_t>(st.st_size) + 1 : 65536;
     std::size_t used = 0;
@@ -209,7 +274,7 @@ bool CPosixFileSystem::ReadFile(const std::string& path, std::string* content, S
         if (used == content->size()) {
             content->resize(content->size() * 2);
         }
-        const ssize_t n = ::read(fd.Get(), content->data() + used, content->size() - used);
+        const ssize_t n = ::read(fd, content->data() + used, content->size() - used);
         if (n < 0) {
             if (errno == EINTR) {
                 continue;
@@ -288,6 +353,55 @@ bool CPosixFileSystem::WriteFileReplacing(const std::string& path, std::string_v
         return false;
     }
     SyncFolder(FolderOf(target));
+    return true;
+}
+
+bool CPosixFileSystem::WriteOwnFileReplacing(const std::string& path, std::string_view bytes,
+                                             SystemError* error) {
+    std::string native;
+    if (!ToSystem(path, &native, error)) {
+        return false;
+    }
+    // The name itself is replaced: no link at it is followed.
+    struct stat old {};
+    if (::lstat(native.c_str(), &old) == 0 && S_ISDIR(old.st_mode)) {
+        Fail(error, path, kCannotWrite, EISDIR);
+        return false;
+    }
+    std::string temporary;
+    Fd fd;
+    for (int attempt = 0; attempt < 100 && fd.Get() < 0; ++attempt) {
+        temporary = TemporaryName(native);
+        fd.Reset(
+            ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+        if (fd.Get() < 0 && errno != EEXIST) {
+            break;
+        }
+    }
+    if (fd.Get() < 0) {
+        Fail(error, path, kCannotWrite, errno);
+        return false;
+    }
+    // Exactly 0600, whatever the umask left of it.
+    int err = ::fchmod(fd.Get(), 0600) != 0 ? errno : 0;
+    if (err == 0) {
+        err = WriteAll(fd.Get(), bytes);
+    }
+    if (err == 0 && ::fsync(fd.Get()) != 0 && errno != EINVAL) {
+        err = errno;  // EINVAL: a file that cannot be synced at all, not a failed write
+    }
+    if (const int closeErr = fd.Close(); err == 0) {
+        err = closeErr;
+    }
+    if (err == 0 && ::rename(temporary.c_str(), native.c_str()) != 0) {
+        err = errno;
+    }
+    if (err != 0) {
+        ::unlink(temporary.c_str());
+        Fail(error, path, kCannotWrite, err);
+        return false;
+    }
+    SyncFolder(FolderOf(native));
     return true;
 }
 

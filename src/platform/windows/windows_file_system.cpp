@@ -18,6 +18,14 @@ void Fail(SystemError* error, const std::string& sjisName, const char* what, DWO
     }
 }
 
+/// A refusal of our own (no system reason): "<name>" + why + what is not done.
+void Refuse(SystemError* error, const std::string& sjisName, const char* why, const char* what) {
+    if (error != nullptr) {
+        error->m_strText = sjisName + why + what;
+        error->m_strOsReason.clear();
+    }
+}
+
 bool ToWide(const std::string& path, std::wstring* wide, SystemError* error) {
     if (SjisNameToWide(path, wide)) {
         return true;
@@ -89,6 +97,25 @@ std::wstring TemporaryName(const std::wstring& target) {
         suffix += kDigits[random() % 36];
     }
     return FolderOf(target) + L"." + BaseOf(target) + L"." + suffix + L".tmp";
+}
+
+/// Reads `file` to its end into `content`; FALSE, with the reason, when a read fails.
+bool ReadAll(HANDLE file, const std::string& path, std::string* content, SystemError* error) {
+    char buffer[65536];
+    for (;;) {
+        DWORD got = 0;
+        if (!::ReadFile(file, buffer, sizeof buffer, &got, nullptr)) {
+            const DWORD err = ::GetLastError();
+            content->clear();
+            Fail(error, path, kCannotRead, err);
+            return false;
+        }
+        if (got == 0) {
+            break;
+        }
+        content->append(buffer, got);
+    }
+    return true;
 }
 
 DWORD Attributes(const std::wstring& path) {
@@ -166,21 +193,7 @@ bool CWindowsFileSystem::ReadFile(const std::string& path, std::string* content,
         Fail(error, path, kCannotRead, err);
         return false;
     }
-    char buffer[65536];
-    for (;;) {
-        DWORD got = 0;
-        if (!::ReadFile(file.Get(), buffer, sizeof buffer, &got, nullptr)) {
-            const DWORD err = ::GetLastError();
-            content->clear();
-            Fail(error, path, kCannotRead, err);
-            return false;
-        }
-        if (got == 0) {
-            break;
-        }
-        content->append(buffer, got);
-    }
-    return true;
+    return ReadAll(file.Get(), path, content, error);
 }
 
 bool CWindowsFileSystem::WriteFileReplacing(const std::string& path, std::string_view bytes,
@@ -229,6 +242,95 @@ bool CWindowsFileSystem::WriteFileReplacing(const std::string& path, std::string
                            MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
             err = ::GetLastError();
         }
+    }
+    if (err != 0) {
+        ::SetFileAttributesW(temporary.c_str(), FILE_ATTRIBUTE_NORMAL);
+        ::DeleteFileW(temporary.c_str());
+        Fail(error, path, kCannotWrite, err);
+        return false;
+    }
+    return true;
+}
+
+bool CWindowsFileSystem::ReadOwnFile(const std::string& path, std::string* content,
+                                     SystemError* error) {
+    content->clear();
+    std::wstring wide;
+    if (!ToWide(path, &wide, error)) {
+        return false;
+    }
+    // The name itself is opened (a link or junction is not followed) and then looked at.
+    const Handle file(::CreateFileW(wide.c_str(), GENERIC_READ,
+                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                    OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+    if (!file.Ok()) {
+        const DWORD err = ::GetLastError();
+        if (err == ERROR_ACCESS_DENIED && IsDirectory(path)) {
+            Refuse(error, path, kNotRegular, kSoNotRead);
+        } else {
+            Fail(error, path, kCannotRead, err);
+        }
+        return false;
+    }
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (!::GetFileInformationByHandle(file.Get(), &info)) {
+        Fail(error, path, kCannotRead, ::GetLastError());
+        return false;
+    }
+    if ((info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
+        Refuse(error, path, kIsLink, kSoNotRead);
+        return false;
+    }
+    if ((info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ||
+        ::GetFileType(file.Get()) != FILE_TYPE_DISK) {
+        Refuse(error, path, kNotRegular, kSoNotRead);
+        return false;
+    }
+    return ReadAll(file.Get(), path, content, error);
+}
+
+bool CWindowsFileSystem::WriteOwnFileReplacing(const std::string& path, std::string_view bytes,
+                                               SystemError* error) {
+    std::wstring target;
+    if (!ToWide(path, &target, error)) {
+        return false;
+    }
+    const DWORD old = Attributes(target);
+    if (old != INVALID_FILE_ATTRIBUTES && (old & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+        Fail(error, path, kCannotWrite, ERROR_DIRECTORY);
+        return false;
+    }
+    std::wstring temporary;
+    Handle file;
+    DWORD err = 0;
+    for (int attempt = 0; attempt < 100 && !file.Ok(); ++attempt) {
+        temporary = TemporaryName(target);
+        file.Reset(::CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                 FILE_ATTRIBUTE_HIDDEN, nullptr));
+        err = file.Ok() ? 0 : ::GetLastError();
+        if (err != 0 && err != ERROR_FILE_EXISTS) {
+            break;
+        }
+    }
+    if (!file.Ok()) {
+        Fail(error, path, kCannotWrite, err);
+        return false;
+    }
+    err = WriteAll(file.Get(), bytes);
+    if (err == 0 && !::FlushFileBuffers(file.Get())) {
+        err = ::GetLastError();
+    }
+    if (const DWORD closeErr = file.Close(); err == 0) {
+        err = closeErr;
+    }
+    // A new plain file: nothing of what was at the name is kept. MoveFileExW replaces a link
+    // at the name itself.
+    if (err == 0 && !::SetFileAttributesW(temporary.c_str(), FILE_ATTRIBUTE_NORMAL)) {
+        err = ::GetLastError();
+    }
+    if (err == 0 && !::MoveFileExW(temporary.c_str(), target.c_str(),
+                                   MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+        err = ::GetLastError();
     }
     if (err != 0) {
         ::SetFileAttributesW(temporary.c_str(), FILE_ATTRIBUTE_NORMAL);

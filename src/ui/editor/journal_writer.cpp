@@ -8,6 +8,7 @@
 
 #include <algorithm>
 
+#include "platform/file_locks.h"
 #include "platform/file_names.h"
 #include "platform/user_folders.h"
 #include "ui/editor/tessora_doc.h"
@@ -20,6 +21,11 @@ namespace {
 
 QString T(const char16_t* text) {
     return QString::fromUtf16(text);
+}
+
+QString WriteFailureText(const std::string& journal, QString reason) {
+    return T(u"ジャーナル %1 を書き込めないため、異常終了した時には入力が失われます。 %2")
+        .arg(CTessoraDoc::DisplayName(journal), reason.replace(u'\n', u' '));
 }
 
 bool HasSuffix(std::string_view name, std::string_view suffix) {
@@ -38,7 +44,9 @@ CJournalWriter::CJournalWriter(CTessoraDoc& doc, std::string stateFolder,
     : QObject(parent),
       m_doc(doc),
       m_strStateFolder(std::move(stateFolder)),
-      m_temporaryFolders(std::move(temporaryFolders)) {
+      m_temporaryFolders(std::move(temporaryFolders)),
+      m_pOwnLocks(CreateFileLocks()),
+      m_pLocks(m_pOwnLocks.get()) {
     while (m_strStateFolder.size() > 1 && m_strStateFolder.back() == '/')
         m_strStateFolder.pop_back();
     m_clock.start();
@@ -90,25 +98,59 @@ bool CJournalWriter::WriteTo(const std::string& path, const std::string& bytes,
                              SystemError* error) {
     if (IsInFolder(path, m_strStateFolder))
         EnsureStateFolder();  // a folder that cannot be made shows in the write's own failure
-    IFileSystem& files = m_doc.Files();
-    // A journal this run makes is the user's alone; replacing one keeps its mode.
-    if (!files.Exists(path)) {
-        switch (files.CreateNewFile(path, bytes, error)) {
-            case NewFileResult::Created:
-                m_bCreated = true;
-                return true;
-            case NewFileResult::Failed:
-                return false;
-            case NewFileResult::NameTaken:
-                // Nothing that exists, yet the name is taken: a dangling symbolic link, which
-                // replacing would follow to wherever it points. Not written there.
-                return false;
-        }
+    // The journal's folder may be one other users write to: a link or a file planted at its
+    // name is replaced, never followed, and the journal is the user's alone (0600).
+    return m_doc.Files().WriteOwnFileReplacing(path, bytes, error);
+}
+
+CJournalWriter::Claim CJournalWriter::ClaimJournal(const std::string& journal,
+                                                   SystemError* error) {
+    if (m_held.count(journal) != 0)
+        return Claim::Own;
+    std::unique_ptr<IHeldLock> lock;
+    switch (m_pLocks->Take(JournalLockName(journal), &lock, error)) {
+        case LockResult::Taken:
+            m_held[journal] = std::move(lock);
+            return Claim::Own;
+        case LockResult::HeldElsewhere:
+            return Claim::Elsewhere;
+        case LockResult::Failed:
+            break;
     }
-    if (!files.WriteFileReplacing(path, bytes, error))
-        return false;
-    m_bCreated = true;
-    return true;
+    return Claim::Unlocked;
+}
+
+bool CJournalWriter::ReliesOn(const std::string& journal) const {
+    return (m_bCreated && journal == m_strTarget) ||
+           std::find(m_adopted.begin(), m_adopted.end(), journal) != m_adopted.end() ||
+           std::find(m_kept.begin(), m_kept.end(), journal) != m_kept.end();
+}
+
+void CJournalWriter::LetGo(const std::string& journal) {
+    const auto it = m_held.find(journal);
+    if (it == m_held.end())
+        return;
+    // A lock file left behind says nothing (nobody holds it): removing it only tidies up.
+    it->second->RemoveFile(nullptr);
+    m_held.erase(it);
+}
+
+void CJournalWriter::RemoveLeftovers(const std::string& journal) {
+    // Only while this run holds the journal's lock: then no writer that is still running owns
+    // them. "/" is never the second byte of a Shift_JIS character.
+    if (m_held.count(journal) == 0)
+        return;
+    const std::size_t slash = journal.rfind('/');
+    const std::string prefix =  // the folder with its "/", empty for the current one
+        slash == std::string::npos ? std::string() : journal.substr(0, slash + 1);
+    const std::string folder = prefix.size() > 1 ? prefix.substr(0, prefix.size() - 1) : prefix;
+    IFileSystem& files = m_doc.Files();
+    std::vector<std::string> names;
+    if (!files.ListFolder(folder, &names, nullptr))
+        return;
+    for (const std::string& entry : names)
+        if (IsReplacingTemporaryName(entry, journal.substr(prefix.size())))
+            files.Remove(prefix + entry, nullptr);
 }
 
 bool CJournalWriter::WriteNow() {
@@ -121,41 +163,79 @@ bool CJournalWriter::WriteNow() {
     const std::int64_t now = QDateTime::currentSecsSinceEpoch();
     journal.m_nWrittenSecs = now;
     const std::string bytes = ComposeJournal(journal);
-    if (m_strTarget.empty()) {
-        m_strTarget = NaturalTarget(now);
-        // A journal the user chose to keep is not written over: this run's goes to the
-        // state folder until Save or a clean exit removes both.
-        const std::string& path = m_doc.GetPathName();
-        if (!path.empty() && !m_strStateFolder.empty() &&
-            std::find(m_kept.begin(), m_kept.end(), m_strTarget) != m_kept.end() &&
-            m_strTarget == JournalBesideMessage(path))
-            m_strTarget = JournalInStateFolder(m_strStateFolder, path);
-    }
     SystemError error;
-    if (WriteTo(m_strTarget, bytes, &error))
-        return true;
-    // A folder that refuses the hidden file beside the message: the state folder instead.
-    const std::string& path = m_doc.GetPathName();
-    if (!m_bCreated && !path.empty() && m_strTarget == JournalBesideMessage(path) &&
-        !m_strStateFolder.empty()) {
-        m_strTarget = JournalInStateFolder(m_strStateFolder, path);
-        SystemError second;
-        if (WriteTo(m_strTarget, bytes, &second))
+    if (m_bCreated) {
+        if (WriteTo(m_strTarget, bytes, &error))
             return true;
-        error = second;
+        TellOnce(m_bToldFailure, WriteFailureText(m_strTarget, SystemErrorText(error)));
+        return false;
     }
-    TellFailure(T(u"ジャーナル %1 を書き込めないため、異常終了した時には入力が失われます。 %2")
-                    .arg(CTessoraDoc::DisplayName(m_strTarget),
-                         SystemErrorText(error).replace(u'\n', u' ')));
-    if (!m_bCreated)
-        m_strTarget.clear();  // the next write chooses again
+    // The first write chooses the place. A journal the user chose to keep is not written
+    // over: this run's goes to the state folder until Save or a clean exit removes both.
+    const std::string& path = m_doc.GetPathName();
+    std::vector<std::string> places{NaturalTarget(now)};
+    if (!path.empty() && !m_strStateFolder.empty()) {
+        const std::string inState = JournalInStateFolder(m_strStateFolder, path);
+        if (std::find(m_kept.begin(), m_kept.end(), places[0]) != m_kept.end() &&
+            places[0] == JournalBesideMessage(path))
+            places[0] = inState;
+        // A folder that refuses the hidden file beside the message: the state folder instead.
+        if (places[0] != inState)
+            places.push_back(inState);
+    }
+    bool spare = false;
+    std::string tried;
+    for (std::size_t i = 0; i < places.size(); ++i) {
+        const std::string place = places[i];
+        const bool last = i + 1 == places.size();
+        if (IsInFolder(place, m_strStateFolder))
+            EnsureStateFolder();  // the lock file goes there first
+        SystemError lockError;
+        const Claim claim = ClaimJournal(place, &lockError);
+        if (claim == Claim::Elsewhere) {
+            // Another editor that is running journals the same message there. The last place
+            // left is a name nobody else has: a new message's, which names its message.
+            if (last && !spare && !m_strStateFolder.empty()) {
+                places.push_back(NewMessageJournal(m_strStateFolder, now,
+                                                   QRandomGenerator::global()->generate()));
+                spare = true;
+            }
+            continue;
+        }
+        // A folder that gives no lock file gives no journal either, as a rule: the next place.
+        if (claim == Claim::Unlocked && !last)
+            continue;
+        tried = place;
+        if (WriteTo(place, bytes, &error)) {
+            m_strTarget = place;
+            m_bCreated = true;
+            if (claim == Claim::Unlocked)
+                TellOnce(m_bToldLockFailure,
+                         T(u"ジャーナル %1 をロックできません。ジャーナルは書き込みますが、同時に"
+                           u"起動した別の Tessora には異常終了で残ったものとして示されることがあり"
+                           u"ます。 %2")
+                             .arg(CTessoraDoc::DisplayName(place),
+                                  SystemErrorText(lockError).replace(u'\n', u' ')));
+            return true;
+        }
+        // A journal this run recovered or keeps stays locked; a place only tried is let go.
+        if (!ReliesOn(place))
+            LetGo(place);
+    }
+    if (tried.empty()) {
+        TellOnce(m_bToldFailure,
+                 WriteFailureText(places.back(), T(u"実行中の別の Tessora が使っています。")));
+    } else {
+        TellOnce(m_bToldFailure, WriteFailureText(tried, SystemErrorText(error)));
+    }
+    m_strTarget.clear();  // the next write chooses again
     return false;
 }
 
-void CJournalWriter::TellFailure(const QString& text) {
-    if (m_bToldFailure)
+void CJournalWriter::TellOnce(bool& told, const QString& text) {
+    if (told)
         return;
-    m_bToldFailure = true;
+    told = true;
     if (m_pStatus != nullptr)
         m_pStatus->showMessage(text);
 }
@@ -164,12 +244,17 @@ void CJournalWriter::RemoveJournal() {
     m_timer.stop();
     m_schedule.Written();
     IFileSystem& files = m_doc.Files();
-    if (m_bCreated && !m_strTarget.empty())
+    if (m_bCreated && !m_strTarget.empty()) {
         files.Remove(m_strTarget, nullptr);
+        LetGo(m_strTarget);
+    }
     for (const std::vector<std::string>* list : {&m_adopted, &m_kept})
         for (const std::string& path : *list)
-            if (path != m_strTarget || !m_bCreated)
+            if (path != m_strTarget || !m_bCreated) {
                 files.Remove(path, nullptr);
+                RemoveLeftovers(path);  // an earlier run's, which is gone
+                LetGo(path);
+            }
     m_strTarget.clear();
     m_bCreated = false;
     m_adopted.clear();
@@ -184,7 +269,7 @@ std::vector<CJournalWriter::Found> CJournalWriter::FindJournals() {
     const auto read = [&](const std::string& file) -> std::optional<RecoveryJournal> {
         std::string bytes;
         SystemError error;
-        if (!files.ReadFile(file, &bytes, &error)) {
+        if (!files.ReadOwnFile(file, &bytes, &error)) {
             prompts.ShowError(T(u"ジャーナル %1 を読めません。").arg(CTessoraDoc::DisplayName(file)),
                               SystemErrorText(error));
             return std::nullopt;
@@ -196,18 +281,32 @@ std::vector<CJournalWriter::Found> CJournalWriter::FindJournals() {
                               SjisToQString(problem));
         return journal;
     };
+    // FALSE for a journal another editor that is running holds; a journal whose lock cannot
+    // be taken is offered all the same (the lock only ever hides journals).
+    const auto claim = [&](const std::string& file) {
+        SystemError error;
+        return ClaimJournal(file, &error) != Claim::Elsewhere;
+    };
+    // A journal that is not offered after all is not this run's to hold.
+    const auto keep = [&](const std::string& file, std::optional<RecoveryJournal> j) {
+        if (j)
+            found.push_back({file, std::move(*j)});
+        else if (!ReliesOn(file))
+            LetGo(file);
+    };
     std::string ownInState;
     if (!path.empty()) {
         const std::string beside = JournalBesideMessage(path);
-        if (files.Exists(beside))
-            if (std::optional<RecoveryJournal> j = read(beside))
-                found.push_back({beside, std::move(*j)});
+        if (files.Exists(beside) && claim(beside))
+            keep(beside, read(beside));
         if (!m_strStateFolder.empty()) {
             ownInState = JournalInStateFolder(m_strStateFolder, path);
-            if (files.Exists(ownInState))
-                if (std::optional<RecoveryJournal> j = read(ownInState);
-                    j && j->m_strMessagePath == path)
-                    found.push_back({ownInState, std::move(*j)});
+            if (files.Exists(ownInState) && claim(ownInState)) {
+                std::optional<RecoveryJournal> j = read(ownInState);
+                if (j && j->m_strMessagePath != path)
+                    j.reset();
+                keep(ownInState, std::move(j));
+            }
         }
     }
     if (!m_strStateFolder.empty() &&
@@ -219,17 +318,18 @@ std::vector<CJournalWriter::Found> CJournalWriter::FindJournals() {
         for (const std::string& name : names) {
             const std::string file = m_strStateFolder + "/" + name;
             if (IsNewMessageJournalName(name)) {
-                if (std::optional<RecoveryJournal> j = read(file))
-                    found.push_back({file, std::move(*j)});
+                if (claim(file))
+                    keep(file, read(file));
             } else if (name.rfind("m-", 0) == 0 && HasSuffix(name, kJournalSuffix) &&
-                       file != ownInState) {
+                       file != ownInState && claim(file)) {
                 // A temporary message of a mailer that is gone: only a start like this one
                 // can still take its text.
                 std::optional<RecoveryJournal> j = read(file);
-                if (j && !j->m_strMessagePath.empty() &&
-                    IsInTemporaryFolder(j->m_strMessagePath, m_temporaryFolders) &&
-                    !files.Exists(j->m_strMessagePath))
-                    found.push_back({file, std::move(*j)});
+                if (j && (j->m_strMessagePath.empty() ||
+                          !IsInTemporaryFolder(j->m_strMessagePath, m_temporaryFolders) ||
+                          files.Exists(j->m_strMessagePath)))
+                    j.reset();
+                keep(file, std::move(j));
             }
         }
     }
@@ -241,7 +341,8 @@ std::vector<CJournalWriter::Found> CJournalWriter::FindJournals() {
 
 void CJournalWriter::OfferJournals() {
     IUserPrompts& prompts = m_doc.Prompts();
-    for (const Found& f : FindJournals()) {
+    const std::vector<Found> found = FindJournals();
+    for (const Found& f : found) {
         const QString what = f.m_journal.m_strMessagePath.empty()
                                  ? T(u"新しいメッセージ")
                                  : CTessoraDoc::DisplayName(f.m_journal.m_strMessagePath);
@@ -254,29 +355,31 @@ void CJournalWriter::OfferJournals() {
               u"復元せずに開く: ファイルの内容で開きます。ジャーナルは保存か正しい終了まで残ります。\n"
               u"破棄する: ジャーナルを削除します。")
                 .arg(what, when);
-        switch (prompts.AskRecoverJournal(text)) {
-            case IUserPrompts::JournalAnswer::Recover:
-                m_doc.TakeJournal(f.m_journal);
-                m_adopted.push_back(f.m_strPath);
-                return;
-            case IUserPrompts::JournalAnswer::OpenWithout:
-                // The message's own journal stays until Save or a clean exit has the user's
-                // current version; another message's stays for a later start.
-                if (f.m_journal.m_strMessagePath == m_doc.GetPathName() &&
-                    !m_doc.GetPathName().empty())
-                    m_kept.push_back(f.m_strPath);
-                break;
-            case IUserPrompts::JournalAnswer::Discard: {
-                SystemError error;
-                if (!m_doc.Files().Remove(f.m_strPath, &error))
-                    prompts.ShowError(
-                        T(u"ジャーナル %1 を削除できません。")
-                            .arg(CTessoraDoc::DisplayName(f.m_strPath)),
-                        SystemErrorText(error));
-                break;
-            }
+        const IUserPrompts::JournalAnswer answer = prompts.AskRecoverJournal(text);
+        if (answer == IUserPrompts::JournalAnswer::Recover) {
+            m_doc.TakeJournal(f.m_journal);
+            m_adopted.push_back(f.m_strPath);
+            break;
         }
+        if (answer == IUserPrompts::JournalAnswer::OpenWithout) {
+            // The message's own journal stays until Save or a clean exit has the user's
+            // current version; another message's stays for a later start.
+            if (f.m_journal.m_strMessagePath == m_doc.GetPathName() &&
+                !m_doc.GetPathName().empty())
+                m_kept.push_back(f.m_strPath);
+            continue;
+        }
+        SystemError error;
+        if (!m_doc.Files().Remove(f.m_strPath, &error))
+            prompts.ShowError(
+                T(u"ジャーナル %1 を削除できません。").arg(CTessoraDoc::DisplayName(f.m_strPath)),
+                SystemErrorText(error));
+        RemoveLeftovers(f.m_strPath);
     }
+    // The journals this run recovered or keeps stay locked; the others are let go.
+    for (const Found& f : found)
+        if (!ReliesOn(f.m_strPath))
+            LetGo(f.m_strPath);
 }
 
 }  // namespace tessora

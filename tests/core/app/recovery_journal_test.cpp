@@ -153,6 +153,7 @@ TEST(RecoveryJournalTest, Names) {
     // FNV-1a of the empty text is its offset basis.
     EXPECT_EQ(JournalInStateFolder("/s", ""), "/s/m-cbf29ce484222325.tessora-journal");
 
+    EXPECT_EQ(JournalLockName("/m/.msg.tessora-journal"), "/m/.msg.tessora-journal.lock");
     EXPECT_EQ(NewMessageJournal("/s", 1766400000, 0xab),
               "/s/new-1766400000-000000ab.tessora-journal");
     const struct {
@@ -168,6 +169,8 @@ TEST(RecoveryJournalTest, Names) {
         {"new-12-000000ab.tessora-journal.tmp", false},
         {"m-cbf29ce484222325.tessora-journal", false},
         {".new-12-000000ab.tessora-journal.k3j4.tmp", false},
+        // A journal's lock file lies beside it in the state folder and is no journal.
+        {"new-12-000000ab.tessora-journal.lock", false},
     };
     for (const auto& n : names)
         EXPECT_EQ(IsNewMessageJournalName(n.name), n.isNew) << n.name;
