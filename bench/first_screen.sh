@@ -36,7 +36,7 @@ screen() {
     until "$pingwait" "$win"; do :; done
     echo "$((($(date +%s%N) - t0) / 1000000)) $(awk '/^VmHWM:/ {print $2}' "/proc/$pid/status")"
     kill "$pid"
-    while kill -0 "$pid" 2>/dev/null; do sleep 0.01; done
+    while running "$pid"; do sleep 0.01; done
 }
 
 echo "# first screen of a one-line body (median of $runs, ms; peak memory kB)"

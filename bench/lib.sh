@@ -67,7 +67,14 @@ start_window() {
     xdotool windowfocus --sync "$win" 2>/dev/null || true
 }
 
+# running PID: whether the process still runs. The programs are started through map_wait, which
+# ends before them, so they are reaped by the system's first process; where that reaps late a
+# program that has ended stays a zombie, which kill -0 still finds.
+running() {
+    kill -0 "$1" 2>/dev/null && [ "$(cut -d' ' -f3 "/proc/$1/stat" 2>/dev/null)" != Z ]
+}
+
 stop_window() {
     kill "$pid" 2>/dev/null || true
-    while kill -0 "$pid" 2>/dev/null; do sleep 0.01; done
+    while running "$pid"; do sleep 0.01; done
 }

@@ -46,7 +46,7 @@ for size in 1000000 10000000; do
         xdotool windowfocus --sync "$win" 2>/dev/null || true
         t0=$(date +%s%N)
         xdotool key alt+m s
-        while kill -0 "$pid" 2>/dev/null; do sleep 0.01; done
+        while running "$pid"; do sleep 0.01; done
         echo $((($(date +%s%N) - t0) / 1000000)) >>"$work/s"
     done
     echo "size=$size send=$(median <"$work/s")ms"
