@@ -67,6 +67,24 @@ class AccessibilityTest : public QObject {
     }
 
   private slots:
+    // The window's parts reach a screen reader in the order the window has always given them,
+    // the menu bar first although the frame builds it last.
+    void partsComeInTheirUsualOrder() {
+        auto frame = NewFrame();
+        QVERIFY(frame);
+        QAccessibleInterface* window = QAccessible::queryAccessibleInterface(frame.get());
+        QVERIFY(window != nullptr);
+        QStringList parts;
+        for (int i = 0; i < window->childCount(); ++i)
+            if (auto* widget = qobject_cast<QWidget*>(window->child(i)->object()))
+                parts << Describe(widget);
+        const QStringList expected = {
+            QStringLiteral(u"QMenuBar ()"),       QStringLiteral(u"QToolBar (Tool)"),
+            QStringLiteral(u"QToolBar (PGP)"),    QStringLiteral(u"QToolBar (Mail)"),
+            QStringLiteral(u"QStatusBar (59393)"), QStringLiteral(u"QWidget ()")};
+        QCOMPARE(parts, expected);
+    }
+
     void init() { SetDefaultSettingsStore(std::make_shared<CMemorySettingsStore>()); }
 
     void everyFocusableControlHasAName() {

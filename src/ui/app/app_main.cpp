@@ -17,6 +17,7 @@
 #include "platform/user_folders.h"
 #include "platform/window_bus.h"
 #include "ui/app/qt_translation.h"
+#include "ui/app/session_bus.h"
 #include "ui/app/tessora_app.h"
 #include "ui/editor/main_frame.h"
 #include "ui/editor/qt_user_prompts.h"
@@ -58,6 +59,8 @@ class CMailerUi : public IMailerUi {
 
 int RunEditor(QApplication& app, const std::vector<std::string>& args,
               std::shared_ptr<ISettingsStore> store) {
+    // First: the connection is made while the document and the window are built.
+    const CSessionBusWarmUp bus;
     app.setApplicationName(T(u"Tessora"));
     InstallQtTranslation(app);
     if (store == nullptr)

@@ -242,7 +242,6 @@ void CMainFrame::BuildStatusBar() {
 bool CMainFrame::Create(CTessoraDoc* doc) {
     m_pDoc = doc;
     BuildActions();
-    BuildMenu();
     if (!BuildToolBars())
         return false;
     BuildStatusBar();
@@ -308,6 +307,12 @@ bool CMainFrame::Create(CTessoraDoc* doc) {
     connect(m_pEditStates, &CEditStateWatcher::changed, this,
             &CMainFrame::UpdateEditCommandStates);
     UpdateEditCommandStates();
+    // The menu bar last: creating it waits for the session-bus connection (it asks whether
+    // the desktop shows a global menu), which has been under way meanwhile (CSessionBusWarmUp).
+    // First among the frame's children again, it is where it was for screen readers and in
+    // the stacking order.
+    BuildMenu();
+    menuBar()->lower();
     return true;
 }
 

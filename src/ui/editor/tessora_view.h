@@ -5,9 +5,11 @@
 
 #include <QPlainTextEdit>
 
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "core/settings/display_format.h"
 #include "ui/editor/find_replace_dlg.h"
 
 class QPrinter;
@@ -19,7 +21,6 @@ class CTessoraDoc;
 class IProcessLauncher;
 class IUserPrompts;
 class IWindowSystem;
-struct DisplayFormat;
 
 class CTessoraView : public QPlainTextEdit, public IFindTarget {
     Q_OBJECT
@@ -43,7 +44,9 @@ class CTessoraView : public QPlainTextEdit, public IFindTarget {
     /// Ends HoldInitialCaret, putting the caret at the start if an update came meanwhile.
     void ReleaseInitialCaret();
     /// Applies the stored Formats (bold, italic, face, size in twips, text and background
-    /// colour); a missing key or value gives its default.
+    /// colour); a missing key or value gives its default. Stored values that are the format
+    /// the body has already (the open after a start that applied them first) change nothing
+    /// and are not applied again.
     void ApplyFormats();
     /// Applies a display format to the whole body. A face the system does not have ("System"
     /// among them) falls back to the desktop's fixed font; a size above 1638 points shows as
@@ -112,6 +115,7 @@ class CTessoraView : public QPlainTextEdit, public IFindTarget {
     bool HasDisplayBreaks() const;
     bool m_bHoldCaret = false;     // HoldInitialCaret in force
     bool m_bCaretPending = false;  // an update came while it was
+    std::optional<DisplayFormat> m_appliedFormat;  // what ApplyFormat last gave the body
     /// The text find and replace search, as toPlainText gives it, without display breaks;
     /// `breaks` gets their document positions (none without breaks).
     QString SearchText(std::vector<int>* breaks) const;
