@@ -293,48 +293,27 @@ bool CPosixFileSystem::ReadOpened(int fd, const struct stat& st, const std::stri
     return true;
 }
 
-bool CPosixFileSystem::WriteFileReplacing(const std::string& path, std::string_view bytes,
-                                          SystemError* error) {
-    std::string native;
-    if (!ToSystem(path, &native, error)) {
-        return false;
-    }
-    std::string target;
-    if (const int err = FollowLinks(native, &target); err != 0) {
-        Fail(error, path, kCannotWrite, err);
-        return false;
-    }
-    struct stat old {};
-    const bool exists = ::stat(target.c_str(), &old) == 0;
-    if (exists && S_ISDIR(old.st_mode)) {
-        Fail(error, path, kCannotWrite, EISDIR);
-        return false;
-    }
-    std::string temporary;
-    Fd fd;
-    for (int attempt = 0; attempt < 100 && fd.Get() < 0; ++attempt) {
-        temporary = TemporaryName(target);
-        // A new file gets what any new file gets (0666 less the umask); an existing one its own
-        // mode, set below, which the umask does not touch.
-        fd.Reset(::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
-                        exists ? 0600 : 0666));
-        if (fd.Get() < 0 && errno != EEXIST) {
+namespace {
+
+// Creates a new temporary file beside `target` (a fresh name until one is free, never through
+// a link) with `mode`; FALSE with errno set when none can be made.
+bool OpenTemporary(const std::string& target, mode_t mode, Fd* fd, std::string* temporary) {
+    for (int attempt = 0; attempt < 100 && fd->Get() < 0; ++attempt) {
+        *temporary = TemporaryName(target);
+        fd->Reset(::open(temporary->c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                         mode));
+        if (fd->Get() < 0 && errno != EEXIST) {
             break;
         }
     }
-    if (fd.Get() < 0) {
-        Fail(error, path, kCannotWrite, errno);
-        return false;
-    }
-    int err = 0;
-    if (exists && ::fchmod(fd.Get(), old.st_mode & 07777) != 0) {
-        err = errno;
-    }
-    if (err == 0 && exists && (old.st_uid != ::geteuid() || old.st_gid != ::getegid())) {
-        // Keeps the owner where we may (as root); otherwise the file becomes ours, as the
-        // saved file of any editor does.
-        [[maybe_unused]] const int kept = ::fchown(fd.Get(), old.st_uid, old.st_gid);
-    }
+    return fd->Get() >= 0;
+}
+
+// Writes `bytes` through `fd`, the temporary file `temporary` (unless `err`, the errno of what
+// was done to it before, says that failed), syncs and closes it and renames it over `target`.
+// On failure the temporary file is removed and the write of `path` is told.
+bool FinishReplacing(Fd& fd, int err, std::string_view bytes, const std::string& temporary,
+                     const std::string& target, const std::string& path, SystemError* error) {
     if (err == 0) {
         err = WriteAll(fd.Get(), bytes);
     }
@@ -356,6 +335,45 @@ bool CPosixFileSystem::WriteFileReplacing(const std::string& path, std::string_v
     return true;
 }
 
+}  // namespace
+
+bool CPosixFileSystem::WriteFileReplacing(const std::string& path, std::string_view bytes,
+                                          SystemError* error) {
+    std::string native;
+    if (!ToSystem(path, &native, error)) {
+        return false;
+    }
+    std::string target;
+    if (const int err = FollowLinks(native, &target); err != 0) {
+        Fail(error, path, kCannotWrite, err);
+        return false;
+    }
+    struct stat old {};
+    const bool exists = ::stat(target.c_str(), &old) == 0;
+    if (exists && S_ISDIR(old.st_mode)) {
+        Fail(error, path, kCannotWrite, EISDIR);
+        return false;
+    }
+    std::string temporary;
+    // A new file gets what any new file gets (0666 less the umask); an existing one its own
+    // mode, set below, which the umask does not touch.
+    Fd fd;
+    if (!OpenTemporary(target, exists ? 0600 : 0666, &fd, &temporary)) {
+        Fail(error, path, kCannotWrite, errno);
+        return false;
+    }
+    int err = 0;
+    if (exists && ::fchmod(fd.Get(), old.st_mode & 07777) != 0) {
+        err = errno;
+    }
+    if (err == 0 && exists && (old.st_uid != ::geteuid() || old.st_gid != ::getegid())) {
+        // Keeps the owner where we may (as root); otherwise the file becomes ours, as the
+        // saved file of any editor does.
+        [[maybe_unused]] const int kept = ::fchown(fd.Get(), old.st_uid, old.st_gid);
+    }
+    return FinishReplacing(fd, err, bytes, temporary, target, path, error);
+}
+
 bool CPosixFileSystem::WriteOwnFileReplacing(const std::string& path, std::string_view bytes,
                                              SystemError* error) {
     std::string native;
@@ -370,39 +388,13 @@ bool CPosixFileSystem::WriteOwnFileReplacing(const std::string& path, std::strin
     }
     std::string temporary;
     Fd fd;
-    for (int attempt = 0; attempt < 100 && fd.Get() < 0; ++attempt) {
-        temporary = TemporaryName(native);
-        fd.Reset(
-            ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
-        if (fd.Get() < 0 && errno != EEXIST) {
-            break;
-        }
-    }
-    if (fd.Get() < 0) {
+    if (!OpenTemporary(native, 0600, &fd, &temporary)) {
         Fail(error, path, kCannotWrite, errno);
         return false;
     }
     // Exactly 0600, whatever the umask left of it.
-    int err = ::fchmod(fd.Get(), 0600) != 0 ? errno : 0;
-    if (err == 0) {
-        err = WriteAll(fd.Get(), bytes);
-    }
-    if (err == 0 && ::fsync(fd.Get()) != 0 && errno != EINVAL) {
-        err = errno;  // EINVAL: a file that cannot be synced at all, not a failed write
-    }
-    if (const int closeErr = fd.Close(); err == 0) {
-        err = closeErr;
-    }
-    if (err == 0 && ::rename(temporary.c_str(), native.c_str()) != 0) {
-        err = errno;
-    }
-    if (err != 0) {
-        ::unlink(temporary.c_str());
-        Fail(error, path, kCannotWrite, err);
-        return false;
-    }
-    SyncFolder(FolderOf(native));
-    return true;
+    const int err = ::fchmod(fd.Get(), 0600) != 0 ? errno : 0;
+    return FinishReplacing(fd, err, bytes, temporary, native, path, error);
 }
 
 NewFileResult CPosixFileSystem::CreateNewFile(const std::string& path, std::string_view bytes,

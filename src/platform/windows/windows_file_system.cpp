@@ -196,6 +196,38 @@ bool CWindowsFileSystem::ReadFile(const std::string& path, std::string* content,
     return ReadAll(file.Get(), path, content, error);
 }
 
+namespace {
+
+// Writes `bytes` to a new hidden file beside `target` (a fresh name until one is free), flushed
+// and closed; its name in `temporary`, left empty when none could be made. 0 or the error.
+DWORD WriteTemporary(const std::wstring& target, std::string_view bytes, std::wstring* temporary) {
+    Handle file;
+    DWORD err = 0;
+    for (int attempt = 0; attempt < 100 && !file.Ok(); ++attempt) {
+        *temporary = TemporaryName(target);
+        file.Reset(::CreateFileW(temporary->c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                 FILE_ATTRIBUTE_HIDDEN, nullptr));
+        err = file.Ok() ? 0 : ::GetLastError();
+        if (err != 0 && err != ERROR_FILE_EXISTS) {
+            break;
+        }
+    }
+    if (!file.Ok()) {
+        temporary->clear();
+        return err;
+    }
+    err = WriteAll(file.Get(), bytes);
+    if (err == 0 && !::FlushFileBuffers(file.Get())) {
+        err = ::GetLastError();
+    }
+    if (const DWORD closeErr = file.Close(); err == 0) {
+        err = closeErr;
+    }
+    return err;
+}
+
+}  // namespace
+
 bool CWindowsFileSystem::WriteFileReplacing(const std::string& path, std::string_view bytes,
                                             SystemError* error) {
     std::wstring target;
@@ -212,28 +244,7 @@ bool CWindowsFileSystem::WriteFileReplacing(const std::string& path, std::string
         return false;
     }
     std::wstring temporary;
-    Handle file;
-    DWORD err = 0;
-    for (int attempt = 0; attempt < 100 && !file.Ok(); ++attempt) {
-        temporary = TemporaryName(target);
-        file.Reset(::CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                                 FILE_ATTRIBUTE_HIDDEN, nullptr));
-        err = file.Ok() ? 0 : ::GetLastError();
-        if (err != 0 && err != ERROR_FILE_EXISTS) {
-            break;
-        }
-    }
-    if (!file.Ok()) {
-        Fail(error, path, kCannotWrite, err);
-        return false;
-    }
-    err = WriteAll(file.Get(), bytes);
-    if (err == 0 && !::FlushFileBuffers(file.Get())) {
-        err = ::GetLastError();
-    }
-    if (const DWORD closeErr = file.Close(); err == 0) {
-        err = closeErr;
-    }
+    DWORD err = WriteTemporary(target, bytes, &temporary);
     if (err == 0) {
         // The new file takes the old one's attributes (a new file is a plain one).
         const DWORD attributes = old != INVALID_FILE_ATTRIBUTES ? old : FILE_ATTRIBUTE_NORMAL;
@@ -244,8 +255,10 @@ bool CWindowsFileSystem::WriteFileReplacing(const std::string& path, std::string
         }
     }
     if (err != 0) {
-        ::SetFileAttributesW(temporary.c_str(), FILE_ATTRIBUTE_NORMAL);
-        ::DeleteFileW(temporary.c_str());
+        if (!temporary.empty()) {
+            ::SetFileAttributesW(temporary.c_str(), FILE_ATTRIBUTE_NORMAL);
+            ::DeleteFileW(temporary.c_str());
+        }
         Fail(error, path, kCannotWrite, err);
         return false;
     }
@@ -301,28 +314,7 @@ bool CWindowsFileSystem::WriteOwnFileReplacing(const std::string& path, std::str
         return false;
     }
     std::wstring temporary;
-    Handle file;
-    DWORD err = 0;
-    for (int attempt = 0; attempt < 100 && !file.Ok(); ++attempt) {
-        temporary = TemporaryName(target);
-        file.Reset(::CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                                 FILE_ATTRIBUTE_HIDDEN, nullptr));
-        err = file.Ok() ? 0 : ::GetLastError();
-        if (err != 0 && err != ERROR_FILE_EXISTS) {
-            break;
-        }
-    }
-    if (!file.Ok()) {
-        Fail(error, path, kCannotWrite, err);
-        return false;
-    }
-    err = WriteAll(file.Get(), bytes);
-    if (err == 0 && !::FlushFileBuffers(file.Get())) {
-        err = ::GetLastError();
-    }
-    if (const DWORD closeErr = file.Close(); err == 0) {
-        err = closeErr;
-    }
+    DWORD err = WriteTemporary(target, bytes, &temporary);
     // A new plain file: nothing of what was at the name is kept. MoveFileExW replaces a link
     // at the name itself.
     if (err == 0 && !::SetFileAttributesW(temporary.c_str(), FILE_ATTRIBUTE_NORMAL)) {
@@ -333,8 +325,10 @@ bool CWindowsFileSystem::WriteOwnFileReplacing(const std::string& path, std::str
         err = ::GetLastError();
     }
     if (err != 0) {
-        ::SetFileAttributesW(temporary.c_str(), FILE_ATTRIBUTE_NORMAL);
-        ::DeleteFileW(temporary.c_str());
+        if (!temporary.empty()) {
+            ::SetFileAttributesW(temporary.c_str(), FILE_ATTRIBUTE_NORMAL);
+            ::DeleteFileW(temporary.c_str());
+        }
         Fail(error, path, kCannotWrite, err);
         return false;
     }
