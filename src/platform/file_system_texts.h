@@ -2,6 +2,10 @@
 /// The headline endings of the file system's failures, shared by every system's file system:
 /// a failure reads "<name> を読めません" and so on, in Shift_JIS.
 
+#include <string>
+
+#include "core/system/system_error.h"
+
 namespace tessora::file_texts {
 
 // " を読めません"
@@ -39,5 +43,15 @@ constexpr const char* kSoNotRead = "\x93\xc7\x82\xdd\x82\xdc\x82\xb9\x82\xf1";
 // "ロックに使いません"
 constexpr const char* kSoNotLocked =
     "\x83\x8d\x83\x62\x83\x4e\x82\xc9\x8e\x67\x82\xa2\x82\xdc\x82\xb9\x82\xf1";
+
+// Fills `error` (when given) with the refusal of the file `sjisName`: why (kIsLink,
+// kNotRegular, kOtherUsers) and what was not done (kSoNotRead, kSoNotLocked); no OS reason.
+inline void Refuse(SystemError* error, const std::string& sjisName, const char* why,
+                   const char* what) {
+    if (error != nullptr) {
+        error->m_strText = sjisName + why + what;
+        error->m_strOsReason.clear();
+    }
+}
 
 }  // namespace tessora::file_texts

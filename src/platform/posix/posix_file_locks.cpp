@@ -20,13 +20,6 @@ using namespace file_texts;
 // than a few rounds means something keeps replacing the file.
 constexpr int kAttempts = 20;
 
-void Refuse(SystemError* error, const std::string& sjisName, const char* why) {
-    if (error != nullptr) {
-        error->m_strText = sjisName + why + kSoNotLocked;
-        error->m_strOsReason.clear();
-    }
-}
-
 void Fail(SystemError* error, const std::string& sjisName, int err) {
     if (error != nullptr) {
         *error = ErrnoError(sjisName + kCannotLock, err);
@@ -107,11 +100,11 @@ LockResult CPosixFileLocks::Take(const std::string& path, std::unique_ptr<IHeldL
         struct stat named {};
         if (::lstat(native.c_str(), &named) == 0) {
             if (S_ISLNK(named.st_mode)) {
-                Refuse(error, path, kIsLink);
+                Refuse(error, path, kIsLink, kSoNotLocked);
                 return LockResult::Failed;
             }
             if (!S_ISREG(named.st_mode)) {
-                Refuse(error, path, kNotRegular);
+                Refuse(error, path, kNotRegular, kSoNotLocked);
                 return LockResult::Failed;
             }
         }
@@ -119,7 +112,7 @@ LockResult CPosixFileLocks::Take(const std::string& path, std::unique_ptr<IHeldL
             ::open(native.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
         if (fd < 0) {
             if (errno == ELOOP) {
-                Refuse(error, path, kIsLink);
+                Refuse(error, path, kIsLink, kSoNotLocked);
             } else {
                 Fail(error, path, errno);
             }
@@ -129,12 +122,12 @@ LockResult CPosixFileLocks::Take(const std::string& path, std::unique_ptr<IHeldL
         int err = ::fstat(fd, &opened) != 0 ? errno : 0;
         if (err == 0 && !S_ISREG(opened.st_mode)) {
             ::close(fd);
-            Refuse(error, path, kNotRegular);
+            Refuse(error, path, kNotRegular, kSoNotLocked);
             return LockResult::Failed;
         }
         if (err == 0 && opened.st_uid != m_nOwner) {
             ::close(fd);
-            Refuse(error, path, kOtherUsers);
+            Refuse(error, path, kOtherUsers, kSoNotLocked);
             return LockResult::Failed;
         }
         if (err == 0) {

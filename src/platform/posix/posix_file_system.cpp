@@ -26,13 +26,6 @@ void Fail(SystemError* error, const std::string& sjisName, const char* what, int
 }
 
 /// A refusal of our own (no system reason): "<name>" + why + what is not done.
-void Refuse(SystemError* error, const std::string& sjisName, const char* why, const char* what) {
-    if (error != nullptr) {
-        error->m_strText = sjisName + why + what;
-        error->m_strOsReason.clear();
-    }
-}
-
 /// The system's name for `path`; FALSE, with the error filled, when it has none.
 bool ToSystem(const std::string& path, std::string* native, SystemError* error) {
     if (SjisToSystemName(path, native)) {

@@ -13,13 +13,6 @@ using namespace file_texts;
 // A holder that removes the file between our open and our lock makes us start again.
 constexpr int kAttempts = 20;
 
-void Refuse(SystemError* error, const std::string& sjisName, const char* why) {
-    if (error != nullptr) {
-        error->m_strText = sjisName + why + kSoNotLocked;
-        error->m_strOsReason.clear();
-    }
-}
-
 void Fail(SystemError* error, const std::string& sjisName, ::DWORD code) {
     if (error != nullptr) {
         *error = Win32Error(sjisName + kCannotLock, code);
@@ -97,11 +90,11 @@ LockResult CWindowsFileLocks::Take(const std::string& path, std::unique_ptr<IHel
         const ::DWORD named = ::GetFileAttributesW(wide.c_str());
         if (named != INVALID_FILE_ATTRIBUTES) {
             if ((named & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
-                Refuse(error, path, kIsLink);
+                Refuse(error, path, kIsLink, kSoNotLocked);
                 return LockResult::Failed;
             }
             if ((named & FILE_ATTRIBUTE_DIRECTORY) != 0) {
-                Refuse(error, path, kNotRegular);
+                Refuse(error, path, kNotRegular, kSoNotLocked);
                 return LockResult::Failed;
             }
         }
@@ -128,13 +121,13 @@ LockResult CWindowsFileLocks::Take(const std::string& path, std::unique_ptr<IHel
         }
         if ((info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
             ::CloseHandle(file);
-            Refuse(error, path, kIsLink);
+            Refuse(error, path, kIsLink, kSoNotLocked);
             return LockResult::Failed;
         }
         if ((info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ||
             ::GetFileType(file) != FILE_TYPE_DISK) {
             ::CloseHandle(file);
-            Refuse(error, path, kNotRegular);
+            Refuse(error, path, kNotRegular, kSoNotLocked);
             return LockResult::Failed;
         }
         OVERLAPPED at{};

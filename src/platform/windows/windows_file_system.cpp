@@ -19,13 +19,6 @@ void Fail(SystemError* error, const std::string& sjisName, const char* what, DWO
 }
 
 /// A refusal of our own (no system reason): "<name>" + why + what is not done.
-void Refuse(SystemError* error, const std::string& sjisName, const char* why, const char* what) {
-    if (error != nullptr) {
-        error->m_strText = sjisName + why + what;
-        error->m_strOsReason.clear();
-    }
-}
-
 bool ToWide(const std::string& path, std::wstring* wide, SystemError* error) {
     if (SjisNameToWide(path, wide)) {
         return true;
