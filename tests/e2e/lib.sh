@@ -132,6 +132,18 @@ wait_exit() {
     return 0
 }
 
+# wait_until SECONDS COMMAND...: polls every 0.05 s until the command succeeds; 1 when it has
+# not within SECONDS.
+wait_until() {
+    local limit=$(($1 * 20))
+    shift
+    for _ in $(seq "$limit"); do
+        "$@" && return 0
+        sleep 0.05
+    done
+    return 1
+}
+
 # Waits up to 10 s for a window named Tessora other than the editor's own (a message box);
 # prints its id.
 wait_box() {

@@ -38,16 +38,6 @@ typer() {
     done
 }
 
-# wait_for SECONDS COMMAND...: polls every 0.05 s until the command succeeds.
-wait_for() {
-    local limit=$(($1 * 20))
-    shift
-    for _ in $(seq "$limit"); do
-        "$@" && return 0
-        sleep 0.05
-    done
-    return 1
-}
 alive() { kill -0 "$editor_pid" 2>/dev/null; }
 dead() { ! alive; }
 frame_up() {
@@ -70,7 +60,7 @@ for run in $(seq "$runs"); do
     rm -f "$journal" "$work/stop"
     "$tessora" "$msg" >"$work/editor.log" 2>&1 &
     editor_pid=$!
-    wait_for 20 frame_up || {
+    wait_until 20 frame_up || {
         fail "run $run: no editor window: $(tail -n3 "$work/editor.log")"
         kill -9 "$editor_pid"
         continue
@@ -101,20 +91,20 @@ for run in $(seq "$runs"); do
 
     "$tessora" "$msg" >"$work/editor.log" 2>&1 &
     editor_pid=$!
-    wait_for 20 box_up || {
+    wait_until 20 box_up || {
         fail "run $run: the journal was not offered: $(tail -n3 "$work/editor.log")"
         kill -9 "$editor_pid"
         continue
     }
     xdotool windowfocus --sync "$box" 2>/dev/null
     keys alt+r
-    wait_for 20 frame_up || { fail "run $run: no window after recovering"; kill -9 "$editor_pid"; continue; }
+    wait_until 20 frame_up || { fail "run $run: no window after recovering"; kill -9 "$editor_pid"; continue; }
     xdotool windowfocus --sync "$win" 2>/dev/null
     keys ctrl+s
-    wait_for 10 test ! -e "$journal" || fail "run $run: Save left the journal"
+    wait_until 10 test ! -e "$journal" || fail "run $run: Save left the journal"
     got=$(body_of "$msg")
     keys alt+f x
-    wait_for 10 dead || { fail "run $run: the editor did not exit"; kill -9 "$editor_pid"; }
+    wait_until 10 dead || { fail "run $run: the editor did not exit"; kill -9 "$editor_pid"; }
     n=${#got}
     if [ "${text:0:n}" != "$got" ]; then
         fail "run $run: the recovered text is no prefix of the typed text: ${got:0:40}..."
@@ -138,34 +128,34 @@ start_new() {
     editor_pid=$!
 }
 start_new
-if wait_for 20 frame_up; then
+if wait_until 20 frame_up; then
     xdotool windowfocus --sync "$win" 2>/dev/null
     type_text "new message text"
     new_journal() { compgen -G "$state/new-*.tessora-journal" >/dev/null; }
-    wait_for 10 new_journal || fail "no journal of the new message after 4 s idle"
+    wait_until 10 new_journal || fail "no journal of the new message after 4 s idle"
     [ "$(stat -c %a "$state")" = 700 ] || fail "state folder mode $(stat -c %a "$state")"
     kill -9 "$editor_pid"
     wait "$editor_pid" 2>/dev/null
     start_new
-    if wait_for 20 box_up; then
+    if wait_until 20 box_up; then
         screenshot "$work/offer.png" "$box"
         [ -n "${TESSORA_E2E_SHOTS:-}" ] && cp "$work/offer.png" "$TESSORA_E2E_SHOTS/"
         xdotool windowfocus --sync "$box" 2>/dev/null
         keys alt+o  # open without it: the journal stays
-        wait_for 20 frame_up || fail "no window after opening without the journal"
+        wait_until 20 frame_up || fail "no window after opening without the journal"
         xdotool windowfocus --sync "$win" 2>/dev/null
         keys alt+f x
-        wait_for 10 dead || fail "the editor did not exit"
+        wait_until 10 dead || fail "the editor did not exit"
         new_journal || fail "opening without the journal removed it"
         start_new
-        if wait_for 20 box_up; then
+        if wait_until 20 box_up; then
             xdotool windowfocus --sync "$box" 2>/dev/null
             keys alt+d  # discard
-            wait_for 20 frame_up || fail "no window after discarding"
+            wait_until 20 frame_up || fail "no window after discarding"
             new_journal && fail "discarding left the journal"
             xdotool windowfocus --sync "$win" 2>/dev/null
             keys alt+f x
-            wait_for 10 dead || fail "the editor did not exit"
+            wait_until 10 dead || fail "the editor did not exit"
         else
             fail "the kept journal was not offered again"
         fi
@@ -181,26 +171,26 @@ alive && kill -9 "$editor_pid"
 printf 'To: a@example.com\n\n' >"$msg"
 rm -f "$journal"
 start_new "$msg"
-if wait_for 20 frame_up; then
+if wait_until 20 frame_up; then
     xdotool windowfocus --sync "$win" 2>/dev/null
     type_text "to be sent"
-    wait_for 10 test -e "$journal" || fail "no journal after 4 s idle"
+    wait_until 10 test -e "$journal" || fail "no journal after 4 s idle"
     send_keys
-    wait_for 15 dead || fail "the editor did not exit after Send"
+    wait_until 15 dead || fail "the editor did not exit after Send"
     [ -e "$journal" ] && fail "Send left the journal"
 fi
 alive && kill -9 "$editor_pid"
 start_new "$msg"
-if wait_for 20 frame_up; then
+if wait_until 20 frame_up; then
     xdotool windowfocus --sync "$win" 2>/dev/null
     keys ctrl+End
     type_text "dropped"
-    wait_for 10 test -e "$journal" || fail "no journal after 4 s idle"
+    wait_until 10 test -e "$journal" || fail "no journal after 4 s idle"
     keys alt+f x
-    wait_for 10 box_up || fail "no question about the changes"
+    wait_until 10 box_up || fail "no question about the changes"
     xdotool windowfocus --sync "$box" 2>/dev/null
     keys alt+n
-    wait_for 10 dead || fail "the editor did not exit without saving"
+    wait_until 10 dead || fail "the editor did not exit without saving"
     [ -e "$journal" ] && fail "closing without saving left the journal"
 fi
 alive && kill -9 "$editor_pid"

@@ -19,16 +19,6 @@ mailer_path=$fake
 mailer_charset=auto
 settings
 
-# wait_for SECONDS COMMAND...: polls every 0.05 s until the command succeeds.
-wait_for() {
-    local limit=$(($1 * 20))
-    shift
-    for _ in $(seq "$limit"); do
-        "$@" && return 0
-        sleep 0.05
-    done
-    return 1
-}
 # The frame and the message boxes of the editor with process id $1.
 frame_of() { xdotool search --all --onlyvisible --pid "$1" --name ' - Tessora$' 2>/dev/null | head -n1; }
 box_of() { xdotool search --all --onlyvisible --pid "$1" --name '^Tessora$' 2>/dev/null | head -n1; }
@@ -44,10 +34,10 @@ focus() { xdotool windowfocus --sync "$1" 2>/dev/null; }
 quit_unsaved() {
     focus "$(frame_of "$1")"
     keys alt+f x
-    wait_for 10 box_up "$1" || { fail "no question about the changes"; return; }
+    wait_until 10 box_up "$1" || { fail "no question about the changes"; return; }
     focus "$(box_of "$1")"
     keys alt+n
-    wait_for 10 dead "$1" || fail "editor $1 did not exit"
+    wait_until 10 dead "$1" || fail "editor $1 did not exit"
 }
 
 msg=$work/msgs/msg.txt
@@ -58,26 +48,26 @@ printf 'To: a@example.com\n\n' >"$msg"
 
 start
 first=$pid
-if ! wait_for 20 frame_up "$first"; then
+if ! wait_until 20 frame_up "$first"; then
     fail "no window for the first editor: $(tail -n3 "$work/editor.log")"
     exit 1
 fi
 focus "$(frame_of "$first")"
 keys ctrl+End
 type_text "first editor text"
-wait_for 10 test -e "$journal" || fail "no journal of the first editor after 4 s idle"
+wait_until 10 test -e "$journal" || fail "no journal of the first editor after 4 s idle"
 first_journal=$(cat "$journal" 2>/dev/null)
 
 # The second start shows its window without asking: the offer would come first.
 start
 second=$pid
-if wait_for 20 frame_up "$second"; then
+if wait_until 20 frame_up "$second"; then
     box_up "$second" && fail "the second editor asked about a journal"
     focus "$(frame_of "$second")"
     keys ctrl+End
     type_text "second editor text"
     in_state() { compgen -G "$state/m-*.tessora-journal" >/dev/null; }
-    wait_for 10 in_state || fail "no journal of the second editor in the state folder"
+    wait_until 10 in_state || fail "no journal of the second editor in the state folder"
     [ "$(cat "$journal")" = "$first_journal" ] || fail "the second editor wrote over the first's journal"
 else
     box_up "$second" && fail "the second editor was offered the first one's journal"
@@ -89,10 +79,10 @@ wait "$first" 2>/dev/null
 [ -e "$journal" ] || fail "the kill took the journal"
 start
 third=$pid
-if wait_for 20 box_up "$third"; then
+if wait_until 20 box_up "$third"; then
     focus "$(box_of "$third")"
     keys alt+r
-    if wait_for 20 frame_up "$third"; then
+    if wait_until 20 frame_up "$third"; then
         box_up "$third" && fail "the third editor was offered a second journal"
     else
         fail "no window after recovering"
