@@ -10,6 +10,7 @@
 #include "platform/file_names.h"
 #include "platform/file_system_texts.h"
 #include "platform/posix/posix_errors.h"
+#include "platform/posix/posix_own_files.h"
 
 namespace tessora {
 namespace {
@@ -95,44 +96,14 @@ LockResult CPosixFileLocks::Take(const std::string& path, std::unique_ptr<IHeldL
         return LockResult::Failed;
     }
     for (int attempt = 0; attempt < kAttempts; ++attempt) {
-        // What is at the name is looked at before it is opened: opening a device or a pipe
-        // may itself do something.
-        struct stat named {};
-        if (::lstat(native.c_str(), &named) == 0) {
-            if (S_ISLNK(named.st_mode)) {
-                Refuse(error, path, kIsLink, kSoNotLocked);
-                return LockResult::Failed;
-            }
-            if (!S_ISREG(named.st_mode)) {
-                Refuse(error, path, kNotRegular, kSoNotLocked);
-                return LockResult::Failed;
-            }
-        }
-        const int fd =
-            ::open(native.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
-        if (fd < 0) {
-            if (errno == ELOOP) {
-                Refuse(error, path, kIsLink, kSoNotLocked);
-            } else {
-                Fail(error, path, errno);
-            }
-            return LockResult::Failed;
-        }
         struct stat opened {};
-        int err = ::fstat(fd, &opened) != 0 ? errno : 0;
-        if (err == 0 && !S_ISREG(opened.st_mode)) {
-            ::close(fd);
-            Refuse(error, path, kNotRegular, kSoNotLocked);
+        const int fd =
+            OpenOwnFile(native, path, O_RDWR | O_CREAT, m_nOwner, kCannotLock, kSoNotLocked,
+                        &opened, error);
+        if (fd < 0) {
             return LockResult::Failed;
         }
-        if (err == 0 && opened.st_uid != m_nOwner) {
-            ::close(fd);
-            Refuse(error, path, kOtherUsers, kSoNotLocked);
-            return LockResult::Failed;
-        }
-        if (err == 0) {
-            err = LockNow(fd);
-        }
+        const int err = LockNow(fd);
         if (err == EWOULDBLOCK) {
             ::close(fd);
             return LockResult::HeldElsewhere;
@@ -144,6 +115,7 @@ LockResult CPosixFileLocks::Take(const std::string& path, std::unique_ptr<IHeldL
         }
         // The holder before us may have removed the file after our open: a lock on a file
         // that has no name any more says nothing to the next one who looks.
+        struct stat named {};
         if (::lstat(native.c_str(), &named) == 0 && SameFile(named, opened)) {
             *lock = std::make_unique<CPosixHeldLock>(fd, std::move(native), path);
             return LockResult::Taken;

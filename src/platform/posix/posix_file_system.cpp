@@ -11,6 +11,7 @@
 #include "platform/file_system_texts.h"
 #include "platform/file_names.h"
 #include "platform/posix/posix_errors.h"
+#include "platform/posix/posix_own_files.h"
 
 namespace tessora {
 namespace {
@@ -25,7 +26,6 @@ void Fail(SystemError* error, const std::string& sjisName, const char* what, int
     }
 }
 
-/// A refusal of our own (no system reason): "<name>" + why + what is not done.
 /// The system's name for `path`; FALSE, with the error filled, when it has none.
 bool ToSystem(const std::string& path, std::string* native, SystemError* error) {
     if (SjisToSystemName(path, native)) {
@@ -212,44 +212,12 @@ bool CPosixFileSystem::ReadOwnFile(const std::string& path, std::string* content
     if (!ToSystem(path, &native, error)) {
         return false;
     }
-    // Refused before it is opened: opening a device or a pipe may itself do something.
-    struct stat named {};
-    if (::lstat(native.c_str(), &named) != 0) {
-        Fail(error, path, kCannotRead, errno);
-        return false;
-    }
-    if (S_ISLNK(named.st_mode)) {
-        Refuse(error, path, kIsLink, kSoNotRead);
-        return false;
-    }
-    if (!S_ISREG(named.st_mode)) {
-        Refuse(error, path, kNotRegular, kSoNotRead);
-        return false;
-    }
-    // What the open reached decides: the name may have been replaced since. O_NOFOLLOW
-    // refuses a link put there meanwhile, O_NONBLOCK keeps a pipe from holding the open.
-    const Fd fd(::open(native.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
-    if (fd.Get() < 0) {
-        if (errno == ELOOP) {
-            Refuse(error, path, kIsLink, kSoNotRead);
-        } else {
-            Fail(error, path, kCannotRead, errno);
-        }
-        return false;
-    }
     struct stat st {};
-    if (::fstat(fd.Get(), &st) != 0) {
-        Fail(error, path, kCannotRead, errno);
+    const Fd fd(OpenOwnFile(native, path, O_RDONLY, m_nOwner, kCannotRead, kSoNotRead, &st, error));
+    if (fd.Get() < 0) {
         return false;
     }
-    if (!S_ISREG(st.st_mode)) {
-        Refuse(error, path, kNotRegular, kSoNotRead);
-        return false;
-    }
-    if (st.st_uid != m_nOwner) {
-        Refuse(error, path, kOtherUsers, kSoNotRead);
-        return false;
-    }
+    // Read blocking again: the open only must not wait.
     const int flags = ::fcntl(fd.Get(), F_GETFL);
     if (flags >= 0) {
         ::fcntl(fd.Get(), F_SETFL, flags & ~O_NONBLOCK);

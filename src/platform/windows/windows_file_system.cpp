@@ -18,7 +18,6 @@ void Fail(SystemError* error, const std::string& sjisName, const char* what, DWO
     }
 }
 
-/// A refusal of our own (no system reason): "<name>" + why + what is not done.
 bool ToWide(const std::string& path, std::wstring* wide, SystemError* error) {
     if (SjisNameToWide(path, wide)) {
         return true;
