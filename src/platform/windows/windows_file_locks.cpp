@@ -1,6 +1,7 @@
 #include "platform/windows/windows_file_locks.h"
 
 #include "platform/file_system_texts.h"
+#include "platform/windows/windows_own_files.h"
 #include "platform/windows/windows_text.h"
 
 #include "platform/windows/win32.h"
@@ -119,15 +120,9 @@ LockResult CWindowsFileLocks::Take(const std::string& path, std::unique_ptr<IHel
             Fail(error, path, err);
             return LockResult::Failed;
         }
-        if ((info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
+        if (const char* why = OwnFileRefusal(file, info); why != nullptr) {
             ::CloseHandle(file);
-            Refuse(error, path, kIsLink, kSoNotLocked);
-            return LockResult::Failed;
-        }
-        if ((info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ||
-            ::GetFileType(file) != FILE_TYPE_DISK) {
-            ::CloseHandle(file);
-            Refuse(error, path, kNotRegular, kSoNotLocked);
+            Refuse(error, path, why, kSoNotLocked);
             return LockResult::Failed;
         }
         OVERLAPPED at{};

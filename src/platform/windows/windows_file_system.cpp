@@ -3,6 +3,7 @@
 #include <random>
 
 #include "platform/file_system_texts.h"
+#include "platform/windows/windows_own_files.h"
 #include "platform/windows/windows_text.h"
 
 #include "platform/windows/win32.h"
@@ -282,13 +283,8 @@ bool CWindowsFileSystem::ReadOwnFile(const std::string& path, std::string* conte
         Fail(error, path, kCannotRead, ::GetLastError());
         return false;
     }
-    if ((info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
-        Refuse(error, path, kIsLink, kSoNotRead);
-        return false;
-    }
-    if ((info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ||
-        ::GetFileType(file.Get()) != FILE_TYPE_DISK) {
-        Refuse(error, path, kNotRegular, kSoNotRead);
+    if (const char* why = OwnFileRefusal(file.Get(), info); why != nullptr) {
+        Refuse(error, path, why, kSoNotRead);
         return false;
     }
     return ReadAll(file.Get(), path, content, error);
